@@ -3,10 +3,10 @@
 // what one layout spends its time on: the font trials (each a font created and selected and
 // the whole text measured with partial extents) and the fit test that walks the extents.
 
-#include "framework/Gdi.h"
-#include "framework/PrinterProfile.h"
-#include "framework/TraceLog.h"
-#include "framework/Utf8.h"
+#include "framework/base/Utf8.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/gdi/PrinterProfile.h"
+#include "framework/gdi/TraceLog.h"
 #include "text/LineBreaking.h"
 #include "text/TextFitter.h"
 

@@ -3,9 +3,9 @@
 
 #include "barcodes/EANCode.h"
 #include "barcodes/ITFCode.h"
-#include "framework/Gdi.h"
-#include "framework/HostServices.h"
-#include "framework/PrinterProfile.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/gdi/PrinterProfile.h"
+#include "framework/platform/HostServices.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // Counter steps on large texts: each must stay linear in the text, including the worst shapes
 // for a token-by-token splice (every counter widening, one counter holding thousands of tokens).
 
-#include "framework/IncrementCounters.h"
+#include "framework/counters/IncrementCounters.h"
 
 #include <benchmark/benchmark.h>
 #include <string>

@@ -2,9 +2,9 @@
 // label's barcode in a print run.
 
 #include "barcodes/EanCode128.h"
-#include "framework/Gdi.h"
-#include "framework/HostServices.h"
-#include "framework/PrinterProfile.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/gdi/PrinterProfile.h"
+#include "framework/platform/HostServices.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

@@ -4,9 +4,9 @@
 // PDF bytes per extra label and, per impression, the share of the time the elements spend
 // drawing and the share the PDF file's completion takes.
 
-#include "framework/CurrentPrinter.h"
-#include "framework/Gdi.h"
-#include "framework/ScopedSelect.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/gdi/ScopedSelect.h"
+#include "framework/printers/CurrentPrinter.h"
 #include "printing/LabelForm.h"
 #include "printing/LabelPrinter.h"
 

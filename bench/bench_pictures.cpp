@@ -1,8 +1,8 @@
 // Decoding BMP pictures, stretching a picture onto a window, and the single-pixel copies a
 // picture rotation makes.
 
-#include "framework/BmpReader.h"
-#include "framework/Gdi.h"
+#include "framework/gdi/BmpReader.h"
+#include "framework/gdi/Gdi.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Recording a label (20 text lines and 100 barcode lines) and playing it into the 14 slots of
 // PDF pages. Reports the time per slot and the PDF bytes each extra slot costs.
 
-#include "framework/Gdi.h"
-#include "framework/PrinterProfile.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/gdi/PrinterProfile.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>

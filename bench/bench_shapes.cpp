@@ -1,8 +1,8 @@
 // Regions at page size (clips are page-sized rectangles most of the time), rasterised shapes,
 // and the wide vertical lines a barcode is drawn with.
 
-#include "framework/Gdi.h"
-#include "framework/Region.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/gdi/Region.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 // font, selects it and measures the whole text with partial extents. These figures split that
 // step into its parts; the face is loaded before timing starts, as in a running layout.
 
-#include "framework/Gdi.h"
-#include "framework/PrinterProfile.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/gdi/PrinterProfile.h"
 
 #include <benchmark/benchmark.h>
 #include <string>

@@ -2,7 +2,7 @@
 // Failures are logged, so a fuzz target points the registry and the error log at a scratch
 // folder of its own under the temporary directory.
 
-#include "framework/Registry.h"
+#include "framework/platform/Registry.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -3,7 +3,7 @@
 // changed. Input: twelve bytes of options, then the text.
 
 #include "ScratchDataDirectory.h"
-#include "framework/Gdi.h"
+#include "framework/gdi/Gdi.h"
 #include "text/AutoText.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the BMP reader: it must answer with a picture or an error, never
 // read outside the buffer. The pixel cap is lowered so huge run-length pictures stay quick.
 
-#include "framework/BmpReader.h"
+#include "framework/gdi/BmpReader.h"
 
 #include <cstddef>
 #include <cstdint>

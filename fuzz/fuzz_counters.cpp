@@ -3,8 +3,8 @@
 // each search restarting one character after the last match, text spliced token by token).
 // Input: one byte of options, then the text, then optionally a NUL and the template text.
 
-#include "framework/IncrementCounters.h"
-#include "framework/Utf8.h"
+#include "framework/base/Utf8.h"
+#include "framework/counters/IncrementCounters.h"
 
 #include <algorithm>
 #include <cstddef>

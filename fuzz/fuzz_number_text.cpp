@@ -1,8 +1,8 @@
 // Numbers read from and written to label text: the leading-number reader, the strict
 // conversion, the runtime's conversions and picture formats never fail on any input.
 
-#include "framework/NumberText.h"
-#include "framework/Variant.h"
+#include "framework/base/NumberText.h"
+#include "framework/component/Variant.h"
 
 #include <cstddef>
 #include <cstdint>

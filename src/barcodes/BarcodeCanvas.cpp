@@ -1,7 +1,7 @@
 #include "barcodes/BarcodeCanvas.h"
 
-#include "framework/Gdi.h"
-#include "framework/ScopedSelect.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/gdi/ScopedSelect.h"
 
 namespace bw {
 

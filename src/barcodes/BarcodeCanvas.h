@@ -4,9 +4,9 @@
 // a wide pen's round ends reach half its width beyond both ends of the line, over the frame,
 // the bearer bars or a neighbouring element, and come out antialiased.
 
-#include "framework/ElementEnums.h"
-#include "framework/GdiTypes.h"
-#include "framework/UniqueGdiObject.h"
+#include "framework/element/ElementEnums.h"
+#include "framework/gdi/GdiTypes.h"
+#include "framework/gdi/UniqueGdiObject.h"
 
 #include <cstdint>
 

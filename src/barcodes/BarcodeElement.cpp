@@ -4,10 +4,10 @@
 #include "barcodes/BarcodeElement.h"
 
 #include "barcodes/ScopedPixelMapping.h"
-#include "framework/Guarded.h"
-#include "framework/PrinterMeasuringContext.h"
-#include "framework/Rounding.h"
-#include "framework/ScopedOriginShift.h"
+#include "framework/base/Rounding.h"
+#include "framework/element/PrinterMeasuringContext.h"
+#include "framework/errorlog/Guarded.h"
+#include "framework/gdi/ScopedOriginShift.h"
 
 #include <algorithm>
 #include <limits>

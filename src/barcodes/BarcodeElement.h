@@ -13,8 +13,8 @@
 #include "barcodes/BarcodeCanvas.h"
 #include "barcodes/DigitBox.h"
 #include "barcodes/DotPitch.h"
-#include "framework/Element.h"
-#include "framework/FontDesc.h"
+#include "framework/base/FontDesc.h"
+#include "framework/element/Element.h"
 
 #include <array>
 #include <cstdint>

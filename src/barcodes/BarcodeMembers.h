@@ -5,7 +5,7 @@
 //   addBarcodeMembers(t);
 
 #include "barcodes/BarcodeElement.h"
-#include "framework/ElementMembers.h"
+#include "framework/element/ElementMembers.h"
 
 #include <string>
 #include <string_view>

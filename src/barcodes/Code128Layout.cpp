@@ -1,8 +1,8 @@
 #include "barcodes/Code128Layout.h"
 
 #include "barcodes/DotPitch.h"
-#include "framework/Orientation.h"
-#include "framework/Rounding.h"
+#include "framework/base/Rounding.h"
+#include "framework/element/Orientation.h"
 
 #include <algorithm>
 #include <limits>

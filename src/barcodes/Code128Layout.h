@@ -5,7 +5,7 @@
 // has the same number of dots; the dots left over go to the far side. The box spans the symbol
 // between the quiet zones and takes the last fifth of the area across the bars. Arithmetic only.
 
-#include "framework/ElementEnums.h"
+#include "framework/element/ElementEnums.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "barcodes/Code128Patterns.h"
 
-#include "framework/ErrorInfo.h"
-#include "framework/HostError.h"
-#include "framework/Resources.h"
+#include "framework/base/ErrorInfo.h"
+#include "framework/base/HostError.h"
+#include "framework/platform/Resources.h"
 
 #include <algorithm>
 #include <string>

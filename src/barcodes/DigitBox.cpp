@@ -1,6 +1,6 @@
 #include "barcodes/DigitBox.h"
 
-#include "framework/Rounding.h"
+#include "framework/base/Rounding.h"
 
 namespace bw {
 

@@ -5,8 +5,8 @@
 // element's coordinates.
 
 #include "barcodes/EanSymbolLayout.h"
-#include "framework/EventSink.h"
-#include "framework/HostServices.h"
+#include "framework/component/EventSink.h"
+#include "framework/platform/HostServices.h"
 #include "text/AutoText.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #include "barcodes/DigitText.h"
 
-#include "framework/NumberText.h"
-#include "framework/Utf8.h"
+#include "framework/base/NumberText.h"
+#include "framework/base/Utf8.h"
 
 namespace bw::digittext {
 

@@ -1,7 +1,7 @@
 #include "barcodes/DotPitch.h"
 
-#include "framework/Gdi.h"
-#include "framework/Rounding.h"
+#include "framework/base/Rounding.h"
+#include "framework/gdi/Gdi.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // whole dots that fits a number of units into a length. Barcode modules are whole dots so that
 // every bar and space of one width has exactly the same number of dots.
 
-#include "framework/GdiTypes.h"
+#include "framework/gdi/GdiTypes.h"
 
 #include <cstdint>
 

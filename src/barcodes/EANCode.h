@@ -10,7 +10,7 @@
 
 #include "barcodes/BarcodeElement.h"
 #include "barcodes/EanEncoder.h"
-#include "framework/MemberTable.h"
+#include "framework/component/MemberTable.h"
 
 #include <cstdint>
 #include <string>

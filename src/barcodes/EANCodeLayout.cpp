@@ -3,7 +3,7 @@
 #include "barcodes/EANCode.h"
 #include "barcodes/EanSymbolLayout.h"
 #include "barcodes/ScopedPixelMapping.h"
-#include "framework/Orientation.h"
+#include "framework/element/Orientation.h"
 
 #include <algorithm>
 

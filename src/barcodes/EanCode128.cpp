@@ -2,9 +2,9 @@
 
 #include "barcodes/EanCode128.h"
 
-#include "framework/Guarded.h"
-#include "framework/HostError.h"
-#include "framework/PrinterMeasuringContext.h"
+#include "framework/base/HostError.h"
+#include "framework/element/PrinterMeasuringContext.h"
+#include "framework/errorlog/Guarded.h"
 
 namespace bw {
 

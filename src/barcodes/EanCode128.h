@@ -18,7 +18,7 @@
 #include "barcodes/Code128Layout.h"
 #include "barcodes/CodeTypes.h"
 #include "barcodes/Gs1Encoder.h"
-#include "framework/MemberTable.h"
+#include "framework/component/MemberTable.h"
 
 #include <cstdint>
 #include <optional>

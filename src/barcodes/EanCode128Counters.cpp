@@ -2,8 +2,8 @@
 // keeps its width and wraps (99 becomes 00) instead of growing as AutoText's do.
 
 #include "barcodes/EanCode128.h"
-#include "framework/Guarded.h"
-#include "framework/IncrementCounters.h"
+#include "framework/counters/IncrementCounters.h"
+#include "framework/errorlog/Guarded.h"
 
 #include <algorithm>
 

@@ -3,9 +3,9 @@
 
 #include "barcodes/EanCode128.h"
 #include "barcodes/ScopedPixelMapping.h"
-#include "framework/Orientation.h"
-#include "framework/Rounding.h"
-#include "framework/ScopedOriginShift.h"
+#include "framework/base/Rounding.h"
+#include "framework/element/Orientation.h"
+#include "framework/gdi/ScopedOriginShift.h"
 
 #include <algorithm>
 #include <cmath>

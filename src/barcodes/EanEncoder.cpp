@@ -1,7 +1,7 @@
 #include "barcodes/EanEncoder.h"
 
 #include "barcodes/DigitText.h"
-#include "framework/Utf8.h"
+#include "framework/base/Utf8.h"
 
 #include <array>
 #include <span>

@@ -1,7 +1,7 @@
 #include "barcodes/EanSymbolLayout.h"
 
-#include "framework/ElementEnums.h"
-#include "framework/Rounding.h"
+#include "framework/base/Rounding.h"
+#include "framework/element/ElementEnums.h"
 
 #include <algorithm>
 

@@ -10,7 +10,7 @@
 // the guard bars.
 
 #include "barcodes/CodeTypes.h"
-#include "framework/GdiTypes.h"
+#include "framework/gdi/GdiTypes.h"
 
 #include <array>
 #include <cstdint>

@@ -3,7 +3,7 @@
 
 #include "barcodes/Gs1Encoder.h"
 
-#include "framework/Utf8.h"
+#include "framework/base/Utf8.h"
 
 #include <cstdio>
 #include <utility>

@@ -2,7 +2,7 @@
 // the fixed-length data a reader relies on, and the SSCC check digit.
 
 #include "barcodes/Gs1Encoder.h"
-#include "framework/Utf8.h"
+#include "framework/base/Utf8.h"
 
 #include <algorithm>
 

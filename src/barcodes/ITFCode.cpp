@@ -2,7 +2,7 @@
 
 #include "barcodes/ITFCode.h"
 
-#include "framework/Guarded.h"
+#include "framework/errorlog/Guarded.h"
 
 namespace bw {
 

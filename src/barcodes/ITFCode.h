@@ -12,7 +12,7 @@
 #include "barcodes/BarcodeElement.h"
 #include "barcodes/ItfEncoder.h"
 #include "barcodes/ItfSymbolLayout.h"
-#include "framework/MemberTable.h"
+#include "framework/component/MemberTable.h"
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,7 @@
 
 #include "barcodes/ITFCode.h"
 #include "barcodes/ScopedPixelMapping.h"
-#include "framework/Orientation.h"
+#include "framework/element/Orientation.h"
 
 namespace bw {
 

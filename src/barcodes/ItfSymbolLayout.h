@@ -9,7 +9,7 @@
 // zone; across it: bearer bar, bars, bearer bar, then the readable digits.
 
 #include "barcodes/EanSymbolLayout.h"
-#include "framework/GdiTypes.h"
+#include "framework/gdi/GdiTypes.h"
 
 #include <cstdint>
 #include <span>

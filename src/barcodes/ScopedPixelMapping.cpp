@@ -1,7 +1,7 @@
 #include "barcodes/ScopedPixelMapping.h"
 
-#include "framework/Gdi.h"
-#include "framework/Rounding.h"
+#include "framework/base/Rounding.h"
+#include "framework/gdi/Gdi.h"
 
 namespace bw {
 

@@ -7,7 +7,7 @@
 //   const ScopedPixelMapping pixels(hdc, PLeft(), PTop());
 //   const int width = pixels.toPixelsX(PWidth());
 
-#include "framework/GdiTypes.h"
+#include "framework/gdi/GdiTypes.h"
 
 #include <cstdint>
 

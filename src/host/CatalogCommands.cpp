@@ -1,10 +1,10 @@
 #include "host/CatalogCommands.h"
 
-#include "framework/ClassFactory.h"
-#include "framework/CurrentPrinter.h"
-#include "framework/PrinterCatalog.h"
-#include "framework/PropertyBag.h"
+#include "framework/component/PropertyBag.h"
+#include "framework/printers/CurrentPrinter.h"
+#include "framework/printers/PrinterCatalog.h"
 #include "host/CommandError.h"
+#include "library/ClassFactory.h"
 
 #include <algorithm>
 #include <iomanip>

@@ -1,6 +1,6 @@
 #include "host/CounterReservation.h"
 
-#include "framework/CaseFold.h"
+#include "framework/base/CaseFold.h"
 #include "host/CounterSaver.h"
 #include "host/HostLabelForm.h"
 

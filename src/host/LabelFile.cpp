@@ -2,13 +2,13 @@
 
 #include "barcodes/BarcodeElement.h"
 #include "barcodes/EanCode128.h"
-#include "framework/CaseFold.h"
-#include "framework/ClassFactory.h"
-#include "framework/HostError.h"
-#include "framework/PropertyBag.h"
+#include "framework/base/CaseFold.h"
+#include "framework/base/HostError.h"
+#include "framework/component/PropertyBag.h"
 #include "host/JsonNode.h"
 #include "host/LabelFileError.h"
 #include "host/MemberValues.h"
+#include "library/ClassFactory.h"
 
 #include <cerrno>
 #include <cstring>

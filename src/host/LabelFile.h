@@ -11,10 +11,10 @@
 // Loading never writes anything. Every problem is a LabelFileError naming the file, the JSON
 // path and what was expected.
 
-#include "framework/Element.h"
-#include "framework/EventSink.h"
-#include "framework/HostServices.h"
-#include "framework/Object.h"
+#include "framework/component/EventSink.h"
+#include "framework/component/Object.h"
+#include "framework/element/Element.h"
+#include "framework/platform/HostServices.h"
 #include "host/LabelPage.h"
 
 #include <cstddef>

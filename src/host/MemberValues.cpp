@@ -1,7 +1,7 @@
 #include "host/MemberValues.h"
 
-#include "framework/CaseFold.h"
-#include "framework/PropertyBag.h"
+#include "framework/base/CaseFold.h"
+#include "framework/component/PropertyBag.h"
 #include "host/JsonNode.h"
 
 #include <cfloat>

@@ -3,8 +3,8 @@
 // declared type and made into the Variant the member table takes. A value of the wrong kind or
 // range is an error at its JSON path, before any element sees it.
 
-#include "framework/Object.h"
-#include "framework/Variant.h"
+#include "framework/component/Object.h"
+#include "framework/component/Variant.h"
 
 #include <optional>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "host/PageSetUp.h"
 
-#include "framework/PrinterCatalog.h"
+#include "framework/printers/PrinterCatalog.h"
 #include "host/CommandError.h"
 
 namespace bw::host {

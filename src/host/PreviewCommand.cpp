@@ -1,7 +1,7 @@
 #include "host/PreviewCommand.h"
 
-#include "framework/Gdi.h"
-#include "framework/Rounding.h"
+#include "framework/base/Rounding.h"
+#include "framework/gdi/Gdi.h"
 #include "host/CommandError.h"
 #include "host/HostLabelForm.h"
 #include "host/LabelFile.h"

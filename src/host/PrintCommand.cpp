@@ -1,7 +1,7 @@
 #include "host/PrintCommand.h"
 
-#include "framework/CaseFold.h"
-#include "framework/CurrentPrinter.h"
+#include "framework/base/CaseFold.h"
+#include "framework/printers/CurrentPrinter.h"
 #include "host/CommandError.h"
 #include "host/CounterReservation.h"
 #include "host/CounterSaver.h"

@@ -1,8 +1,8 @@
 #include "host/SamplePage.h"
 
-#include "framework/Gdi.h"
-#include "framework/PrinterProfile.h"
-#include "framework/Rounding.h"
+#include "framework/base/Rounding.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/gdi/PrinterProfile.h"
 
 #include <array>
 #include <cmath>

@@ -1,6 +1,6 @@
 // smmain: the host program that loads label files, prints runs and renders previews.
 
-#include "framework/HeadlessHost.h"
+#include "framework/platform/HeadlessHost.h"
 #include "host/CatalogCommands.h"
 #include "host/CommandError.h"
 #include "host/ExitCode.h"

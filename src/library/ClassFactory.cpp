@@ -1,10 +1,10 @@
-#include "framework/ClassFactory.h"
+#include "library/ClassFactory.h"
 
 #include "barcodes/EANCode.h"
 #include "barcodes/EanCode128.h"
 #include "barcodes/ITFCode.h"
-#include "framework/CaseFold.h"
-#include "framework/FileLogger.h"
+#include "framework/base/CaseFold.h"
+#include "framework/errorlog/FileLogger.h"
 #include "printing/LabelPrinter.h"
 #include "printing/PrintDialog.h"
 #include "text/AutoText.h"

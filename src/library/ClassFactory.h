@@ -3,8 +3,8 @@
 // Every class is listed once, in ClassFactory.cpp; this stands in for the in-process server's
 // registration and class-object entry points.
 
-#include "framework/HostServices.h"
-#include "framework/Object.h"
+#include "framework/component/Object.h"
+#include "framework/platform/HostServices.h"
 
 #include <memory>
 #include <string>

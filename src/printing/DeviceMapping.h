@@ -3,7 +3,7 @@
 // start or end, a new copy count) and put back afterwards. The window origin is not part of
 // it: slots set their own.
 
-#include "framework/Gdi.h"
+#include "framework/gdi/Gdi.h"
 
 namespace bw {
 

@@ -1,6 +1,6 @@
 #include "printing/ElementControl.h"
 
-#include "framework/CaseFold.h"
+#include "framework/base/CaseFold.h"
 
 namespace bw {
 

@@ -3,7 +3,7 @@
 // and the element reached through its member table. Elements without counters (no
 // HasLabelIncr or HasImpressionIncr in their table) report none.
 
-#include "framework/Object.h"
+#include "framework/component/Object.h"
 #include "printing/LabelForm.h"
 #include "printing/LateBoundElement.h"
 

@@ -6,7 +6,7 @@
 //
 // Any member may throw; the engine traps and logs what it calls.
 
-#include "framework/GdiTypes.h"
+#include "framework/gdi/GdiTypes.h"
 
 #include <cstdint>
 #include <string>

@@ -2,9 +2,9 @@
 
 #include "printing/LabelPrinter.h"
 
-#include "framework/Guarded.h"
-#include "framework/HostError.h"
-#include "framework/PropertyReader.h"
+#include "framework/base/HostError.h"
+#include "framework/element/PropertyReader.h"
+#include "framework/errorlog/Guarded.h"
 
 namespace bw {
 

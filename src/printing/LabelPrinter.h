@@ -16,11 +16,11 @@
 // Page set-up lives in LabelPrinterSetup.cpp, the run and the label loop in
 // LabelPrinterRun.cpp, the flipped, flash and trigger modes in LabelPrinterModes.cpp.
 
-#include "framework/CurrentPrinter.h"
-#include "framework/EventSink.h"
-#include "framework/HostServices.h"
-#include "framework/MemberTable.h"
-#include "framework/PropertyBag.h"
+#include "framework/component/EventSink.h"
+#include "framework/component/MemberTable.h"
+#include "framework/component/PropertyBag.h"
+#include "framework/platform/HostServices.h"
+#include "framework/printers/CurrentPrinter.h"
 #include "printing/LabelForm.h"
 #include "printing/LabelPrinterState.h"
 

@@ -2,8 +2,8 @@
 // Helpers the engine's files share: whole twips by the system's rounding rule, and the
 // runtime's printer error.
 
-#include "framework/HostError.h"
-#include "framework/Rounding.h"
+#include "framework/base/HostError.h"
+#include "framework/base/Rounding.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 // and the trigger port. The label loop calls them only while their mode is on, and nothing
 // switches a mode on yet: SetFlip, SetFlashMode and SetExternalTrigger come with the modes.
 
-#include "framework/HostError.h"
+#include "framework/base/HostError.h"
 #include "printing/LabelPrinter.h"
 
 namespace bw {

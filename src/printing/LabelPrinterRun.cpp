@@ -3,8 +3,8 @@
 // the window origin puts the recording's origin on the slot's corner and a clip keeps the
 // label inside it.
 
-#include "framework/Gdi.h"
-#include "framework/Guarded.h"
+#include "framework/errorlog/Guarded.h"
+#include "framework/gdi/Gdi.h"
 #include "printing/DeviceMapping.h"
 #include "printing/LabelPrinter.h"
 #include "printing/LabelPrinterDetail.h"

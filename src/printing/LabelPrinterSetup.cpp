@@ -1,11 +1,11 @@
 // LabelPrinter: page set-up. The printer is chosen and configured, its context mapped so that
 // one logical unit is one twip, and the label description converted into twip geometry.
 
-#include "framework/CaseFold.h"
-#include "framework/Gdi.h"
-#include "framework/Guarded.h"
-#include "framework/PrinterCatalog.h"
-#include "framework/ScopedSelect.h"
+#include "framework/base/CaseFold.h"
+#include "framework/errorlog/Guarded.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/gdi/ScopedSelect.h"
+#include "framework/printers/PrinterCatalog.h"
 #include "printing/DeviceMapping.h"
 #include "printing/LabelPrinter.h"
 #include "printing/LabelPrinterDetail.h"

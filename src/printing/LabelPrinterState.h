@@ -3,8 +3,8 @@
 // the compensation, the twip geometry derived from both, the run, and the switches of the
 // flipped, flash and trigger modes. All lengths are twips unless a field says otherwise.
 
-#include "framework/GdiTypes.h"
-#include "framework/UniqueGdiObject.h"
+#include "framework/gdi/GdiTypes.h"
+#include "framework/gdi/UniqueGdiObject.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "printing/LabelRecording.h"
 
-#include "framework/Gdi.h"
+#include "framework/gdi/Gdi.h"
 
 #include <utility>
 

@@ -3,7 +3,7 @@
 // then, once finished, the recording that is played into the slots. Whichever it holds is
 // released when it goes, on every path, so a failing step leaves no recording behind.
 
-#include "framework/GdiTypes.h"
+#include "framework/gdi/GdiTypes.h"
 
 namespace bw {
 

@@ -4,7 +4,7 @@
 // library has these members in its table, so any of them can be printed this way; a member an
 // element lacks raises error 438 when it is used.
 
-#include "framework/Object.h"
+#include "framework/component/Object.h"
 #include "printing/LabelForm.h"
 
 namespace bw {

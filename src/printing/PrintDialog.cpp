@@ -1,6 +1,6 @@
 #include "printing/PrintDialog.h"
 
-#include "framework/CurrentPrinter.h"
+#include "framework/printers/CurrentPrinter.h"
 
 namespace bw {
 

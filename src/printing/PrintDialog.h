@@ -3,8 +3,8 @@
 // and tells which printer is current. It keeps no state: every answer comes from the current
 // printer, the one the print engine prints to. Failures reach the caller.
 
-#include "framework/HostServices.h"
-#include "framework/MemberTable.h"
+#include "framework/component/MemberTable.h"
+#include "framework/platform/HostServices.h"
 
 #include <cstdint>
 #include <string>

@@ -2,10 +2,10 @@
 
 #include "text/AutoText.h"
 
-#include "framework/Guarded.h"
-#include "framework/IncrementCounters.h"
-#include "framework/NumberText.h"
-#include "framework/Rounding.h"
+#include "framework/base/NumberText.h"
+#include "framework/base/Rounding.h"
+#include "framework/counters/IncrementCounters.h"
+#include "framework/errorlog/Guarded.h"
 
 #include <algorithm>
 #include <limits>

@@ -11,10 +11,10 @@
 // Pictures, the health mark, PDF417 symbols and curved text have their seams here
 // (PrepareLayout, PrintContent, the content kind) and their drawing elsewhere.
 
-#include "framework/Element.h"
-#include "framework/FontDesc.h"
-#include "framework/FontSizeRange.h"
-#include "framework/MemberTable.h"
+#include "framework/base/FontDesc.h"
+#include "framework/component/MemberTable.h"
+#include "framework/element/Element.h"
+#include "framework/element/FontSizeRange.h"
 #include "text/AutoTextTypes.h"
 #include "text/TextFitter.h"
 

@@ -1,7 +1,7 @@
 // AutoText: the counters in its text.
 
-#include "framework/Guarded.h"
-#include "framework/IncrementCounters.h"
+#include "framework/counters/IncrementCounters.h"
+#include "framework/errorlog/Guarded.h"
 #include "text/AutoText.h"
 
 namespace bw {

@@ -1,7 +1,7 @@
 // AutoText: the layout and the drawing, routed by content kind and orientation.
 
-#include "framework/Guarded.h"
-#include "framework/Orientation.h"
+#include "framework/element/Orientation.h"
+#include "framework/errorlog/Guarded.h"
 #include "text/AutoText.h"
 #include "text/StraightTextPainter.h"
 

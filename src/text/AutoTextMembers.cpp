@@ -1,6 +1,6 @@
 // AutoText: its members by name, for label files, smmain and the print engine.
 
-#include "framework/ElementMembers.h"
+#include "framework/element/ElementMembers.h"
 #include "text/AutoText.h"
 
 namespace bw {

@@ -3,9 +3,9 @@
 // passes from the layout to the drawing. Plain values, so the layout and the drawing can be
 // exercised on any context without an element around them.
 
-#include "framework/ElementEnums.h"
-#include "framework/FontDesc.h"
-#include "framework/GdiTypes.h"
+#include "framework/base/FontDesc.h"
+#include "framework/element/ElementEnums.h"
+#include "framework/gdi/GdiTypes.h"
 
 #include <cstdint>
 #include <string>

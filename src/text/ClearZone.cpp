@@ -1,7 +1,7 @@
 #include "text/ClearZone.h"
 
-#include "framework/NumberText.h"
-#include "framework/Rounding.h"
+#include "framework/base/NumberText.h"
+#include "framework/base/Rounding.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "text/LineBreaking.h"
 
-#include "framework/Utf8.h"
+#include "framework/base/Utf8.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 #include "text/StraightTextPainter.h"
 
-#include "framework/Gdi.h"
-#include "framework/Guarded.h"
-#include "framework/Rounding.h"
-#include "framework/ScopedOriginShift.h"
-#include "framework/ScopedSelect.h"
-#include "framework/UniqueGdiObject.h"
+#include "framework/base/Rounding.h"
+#include "framework/errorlog/Guarded.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/gdi/ScopedOriginShift.h"
+#include "framework/gdi/ScopedSelect.h"
+#include "framework/gdi/UniqueGdiObject.h"
 
 #include <algorithm>
 

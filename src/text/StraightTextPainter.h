@@ -4,8 +4,8 @@
 // fitted font and its emphasis. Fonts, colours, background mode and window origin are the
 // context's own again on every path out.
 
-#include "framework/GdiTypes.h"
-#include "framework/HostServices.h"
+#include "framework/gdi/GdiTypes.h"
+#include "framework/platform/HostServices.h"
 #include "text/AutoTextTypes.h"
 
 #include <functional>

@@ -6,7 +6,7 @@
 // as many full-width lines as the height allows, which bounds the second cheaply; the second
 // breaks the lines for real.
 
-#include "framework/GdiTypes.h"
+#include "framework/gdi/GdiTypes.h"
 #include "text/AutoTextTypes.h"
 
 #include <string_view>

@@ -5,7 +5,7 @@
 #include "barcodes/EANCode.h"
 #include "barcodes/ITFCode.h"
 #include "barcodes/RasterPage.h"
-#include "framework/RecordingHost.h"
+#include "support/RecordingHost.h"
 
 #include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>

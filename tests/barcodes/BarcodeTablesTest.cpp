@@ -1,7 +1,7 @@
 #include "barcodes/BarcodeTables.h"
 
-#include "framework/HostError.h"
-#include "framework/Resources.h"
+#include "framework/base/HostError.h"
+#include "framework/platform/Resources.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 // frame asks it while drawing in device pixels), a trace context mapped to twips at a
 // printer's resolution, and a snapshot of a context's mapping to see that it comes back.
 
-#include "framework/Gdi.h"
-#include "framework/HostError.h"
-#include "framework/RecordingHost.h"
-#include "framework/TraceLog.h"
+#include "framework/base/HostError.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/gdi/TraceLog.h"
+#include "support/RecordingHost.h"
 
 #include <string_view>
 #include <vector>

@@ -1,11 +1,11 @@
 #include "barcodes/EANCode.h"
 
 #include "barcodes/BarcodeTestSupport.h"
-#include "framework/ChangeRecorder.h"
-#include "framework/ClassFactory.h"
-#include "framework/RecordingEventSink.h"
+#include "framework/component/ChangeRecorder.h"
+#include "library/ClassFactory.h"
 #include "support/FileText.h"
 #include "support/Pixels.h"
+#include "support/RecordingEventSink.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>

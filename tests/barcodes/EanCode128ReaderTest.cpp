@@ -3,11 +3,11 @@
 // symbol show that every module is a whole number of dots.
 
 #include "barcodes/EanCode128.h"
-#include "framework/DeviceContext.h"
-#include "framework/Gdi.h"
-#include "framework/PrinterProfile.h"
-#include "framework/RecordingHost.h"
-#include "framework/Rounding.h"
+#include "framework/base/Rounding.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/gdi/PrinterProfile.h"
+#include "framework/gdi/detail/DeviceContext.h"
+#include "support/RecordingHost.h"
 #include "support/TempDir.h"
 
 #include <ZXing/ReadBarcode.h>

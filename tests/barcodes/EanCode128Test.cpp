@@ -1,13 +1,13 @@
 #include "barcodes/EanCode128.h"
 
-#include "framework/ChangeRecorder.h"
-#include "framework/ClassFactory.h"
-#include "framework/Gdi.h"
-#include "framework/RecordingEventSink.h"
-#include "framework/RecordingHost.h"
-#include "framework/TraceLog.h"
+#include "framework/component/ChangeRecorder.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/gdi/TraceLog.h"
+#include "library/ClassFactory.h"
 #include "support/FileText.h"
 #include "support/Pixels.h"
+#include "support/RecordingEventSink.h"
+#include "support/RecordingHost.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

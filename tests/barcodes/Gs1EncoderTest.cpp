@@ -1,6 +1,6 @@
 #include "barcodes/Gs1Encoder.h"
 
-#include "framework/HostError.h"
+#include "framework/base/HostError.h"
 
 #include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>

@@ -5,10 +5,10 @@
 // with a document and a page open. The page's pixels are read before the page ends; the
 // document is aborted, so nothing is written.
 
-#include "framework/DeviceContext.h"
-#include "framework/Gdi.h"
-#include "framework/PrinterProfile.h"
-#include "framework/Rounding.h"
+#include "framework/base/Rounding.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/gdi/PrinterProfile.h"
+#include "framework/gdi/detail/DeviceContext.h"
 #include "support/TempDir.h"
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include "barcodes/EanSymbolLayout.h"
 #include "barcodes/ItfEncoder.h"
 #include "barcodes/ItfSymbolLayout.h"
-#include "framework/ElementEnums.h"
+#include "framework/element/ElementEnums.h"
 
 #include <gtest/gtest.h>
 

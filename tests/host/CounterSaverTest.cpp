@@ -3,10 +3,10 @@
 
 #include "host/CounterSaver.h"
 
-#include "framework/RecordingHost.h"
 #include "host/CounterReservation.h"
 #include "host/LabelFile.h"
 #include "support/FileText.h"
+#include "support/RecordingHost.h"
 #include "support/TempDir.h"
 
 #include <fstream>

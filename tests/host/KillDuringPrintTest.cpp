@@ -3,10 +3,10 @@
 // document that was completed. Each run starts from what the file says, as a user's next
 // run would.
 
-#include "framework/RecordingHost.h"
 #include "host/LabelFile.h"
 #include "host/SmmainProcess.h"
 #include "support/FileText.h"
+#include "support/RecordingHost.h"
 #include "support/TempDir.h"
 
 #include <chrono>

@@ -3,9 +3,9 @@
 
 #include "host/LabelFile.h"
 
-#include "framework/RecordingHost.h"
 #include "host/LabelFileError.h"
 #include "support/FileText.h"
+#include "support/RecordingHost.h"
 #include "support/TempDir.h"
 
 #include <cstdlib>

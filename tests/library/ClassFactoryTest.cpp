@@ -1,9 +1,9 @@
-#include "framework/ClassFactory.h"
+#include "library/ClassFactory.h"
 
-#include "framework/ErrorObject.h"
-#include "framework/FileLogger.h"
-#include "framework/RecordingHost.h"
+#include "framework/errorlog/ErrorObject.h"
+#include "framework/errorlog/FileLogger.h"
 #include "support/FileText.h"
+#include "support/RecordingHost.h"
 
 #include <array>
 #include <gtest/gtest.h>

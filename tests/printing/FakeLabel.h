@@ -3,9 +3,9 @@
 // rectangle (so every slot shows where its label landed) and write what was done to them into
 // one shared journal, in order.
 
-#include "framework/Gdi.h"
-#include "framework/HostError.h"
-#include "framework/ScopedSelect.h"
+#include "framework/base/HostError.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/gdi/ScopedSelect.h"
 #include "printing/LabelForm.h"
 
 #include <memory>

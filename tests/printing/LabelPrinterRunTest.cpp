@@ -1,4 +1,4 @@
-#include "framework/Gdi.h"
+#include "framework/gdi/Gdi.h"
 #include "printing/FakeLabel.h"
 #include "printing/LabelPrinter.h"
 #include "printing/PrintingFixture.h"

@@ -1,8 +1,8 @@
 #include "printing/PrintDialog.h"
 
-#include "framework/ClassFactory.h"
-#include "framework/CurrentPrinter.h"
-#include "framework/RecordingHost.h"
+#include "framework/printers/CurrentPrinter.h"
+#include "library/ClassFactory.h"
+#include "support/RecordingHost.h"
 
 #include <gtest/gtest.h>
 

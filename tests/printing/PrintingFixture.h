@@ -4,12 +4,12 @@
 // to the built-in one afterwards. The printer's context can be traced: every page start and
 // end, copy count, slot origin, clip and play then shows in the trace.
 
-#include "framework/CurrentPrinter.h"
-#include "framework/DeviceContext.h"
-#include "framework/RecordingHost.h"
-#include "framework/TraceLog.h"
+#include "framework/gdi/TraceLog.h"
+#include "framework/gdi/detail/DeviceContext.h"
+#include "framework/printers/CurrentPrinter.h"
 #include "printing/LabelPrinter.h"
 #include "support/FileText.h"
+#include "support/RecordingHost.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 

@@ -2,8 +2,8 @@
 // Reading the pixels of a context that draws on an image surface (windows, memory contexts,
 // trace contexts with pixels), as 0xRRGGBB values.
 
-#include "framework/DeviceContext.h"
-#include "framework/Gdi.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/gdi/detail/DeviceContext.h"
 
 #include <cstdint>
 #include <cstring>

@@ -2,7 +2,7 @@
 // An event sink for tests: records every event with a copy of its arguments, and lets a test
 // play the container's handler, which may change the arguments.
 
-#include "framework/EventSink.h"
+#include "framework/component/EventSink.h"
 
 #include <functional>
 #include <string>

@@ -3,9 +3,9 @@
 // script, keeps its own registry in a temporary folder, writes a fixed date and runs timers
 // and simulated serial ports on a virtual clock.
 
-#include "framework/HostServices.h"
-#include "framework/SerialPortSimulator.h"
-#include "framework/SystemLocale.h"
+#include "framework/platform/HostServices.h"
+#include "framework/platform/SystemLocale.h"
+#include "support/SerialPortSimulator.h"
 #include "support/TempDir.h"
 
 #include <deque>

@@ -1,6 +1,6 @@
-#include "framework/SerialPortSimulator.h"
+#include "support/SerialPortSimulator.h"
 
-#include "framework/HostError.h"
+#include "framework/base/HostError.h"
 
 #include <string>
 

@@ -4,8 +4,8 @@
 // every change. Ports it creates deliver input changes through the event loop like real ones.
 // The simulator must outlive the ports it creates.
 
-#include "framework/EventLoop.h"
-#include "framework/SerialPort.h"
+#include "framework/platform/EventLoop.h"
+#include "framework/platform/SerialPort.h"
 
 #include <map>
 #include <memory>

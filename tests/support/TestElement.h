@@ -3,11 +3,11 @@
 // it drew on, draws its frame and background and a box at its inset with objects of its own,
 // and can be told to fail while those are selected.
 
-#include "framework/Element.h"
-#include "framework/ElementMembers.h"
-#include "framework/FontSizeRange.h"
-#include "framework/HostError.h"
-#include "framework/ScopedSelect.h"
+#include "framework/base/HostError.h"
+#include "framework/element/Element.h"
+#include "framework/element/ElementMembers.h"
+#include "framework/element/FontSizeRange.h"
+#include "framework/gdi/ScopedSelect.h"
 
 #include <vector>
 

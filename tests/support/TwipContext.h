@@ -1,8 +1,8 @@
 #pragma once
 // Contexts whose logical unit is one twip, y downwards, deleted with the test.
 
-#include "framework/Gdi.h"
-#include "framework/PrinterProfile.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/gdi/PrinterProfile.h"
 
 namespace bw::test {
 

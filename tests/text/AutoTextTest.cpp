@@ -1,12 +1,12 @@
 #include "text/AutoText.h"
 
-#include "framework/ChangeRecorder.h"
-#include "framework/ClassFactory.h"
-#include "framework/HostError.h"
-#include "framework/RecordingEventSink.h"
-#include "framework/RecordingHost.h"
-#include "framework/TraceLog.h"
+#include "framework/base/HostError.h"
+#include "framework/component/ChangeRecorder.h"
+#include "framework/gdi/TraceLog.h"
+#include "library/ClassFactory.h"
 #include "support/FileText.h"
+#include "support/RecordingEventSink.h"
+#include "support/RecordingHost.h"
 #include "support/TempDir.h"
 #include "support/TwipContext.h"
 

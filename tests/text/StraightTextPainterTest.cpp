@@ -1,9 +1,9 @@
 #include "text/StraightTextPainter.h"
 
-#include "framework/Gdi.h"
-#include "framework/RecordingHost.h"
-#include "framework/Rounding.h"
-#include "framework/TraceLog.h"
+#include "framework/base/Rounding.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/gdi/TraceLog.h"
+#include "support/RecordingHost.h"
 #include "text/TextFitter.h"
 
 #include <algorithm>

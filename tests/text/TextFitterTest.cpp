@@ -1,6 +1,6 @@
 #include "text/TextFitter.h"
 
-#include "framework/Gdi.h"
+#include "framework/gdi/Gdi.h"
 #include "support/TwipContext.h"
 #include "text/ClearZone.h"
 

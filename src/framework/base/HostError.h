@@ -2,7 +2,7 @@
 // The exception our code raises: it carries an ErrorInfo, so a failure keeps its number,
 // source and description on its way to the error log or to the caller.
 
-#include "framework/ErrorInfo.h"
+#include "framework/base/ErrorInfo.h"
 
 #include <stdexcept>
 #include <utility>

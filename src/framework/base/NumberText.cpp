@@ -1,6 +1,6 @@
-#include "framework/NumberText.h"
+#include "framework/base/NumberText.h"
 
-#include "framework/CaseFold.h"
+#include "framework/base/CaseFold.h"
 
 #include <algorithm>
 #include <charconv>

@@ -3,7 +3,7 @@
 // number reader, its strict conversion of a whole string, its default number text and its
 // picture formats ("0.0", "#,##0", "#####0.0g"), and currency in the user's format.
 
-#include "framework/Result.h"
+#include "framework/base/Result.h"
 
 #include <locale>
 #include <string>

@@ -2,8 +2,8 @@
 // A value or the error that prevented it. Conversions and loads report failures this way,
 // so nothing throws out of a load; value() on a failure raises the error as a HostError.
 
-#include "framework/ErrorInfo.h"
-#include "framework/HostError.h"
+#include "framework/base/ErrorInfo.h"
+#include "framework/base/HostError.h"
 
 #include <utility>
 #include <variant>

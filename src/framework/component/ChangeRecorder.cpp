@@ -1,6 +1,6 @@
-#include "framework/ChangeRecorder.h"
+#include "framework/component/ChangeRecorder.h"
 
-#include "framework/CaseFold.h"
+#include "framework/base/CaseFold.h"
 
 #include <algorithm>
 

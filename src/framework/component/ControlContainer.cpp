@@ -1,4 +1,4 @@
-#include "framework/ControlContainer.h"
+#include "framework/component/ControlContainer.h"
 
 #include <algorithm>
 #include <utility>

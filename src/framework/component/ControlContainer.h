@@ -4,7 +4,7 @@
 // or resizing anything. A window leaves when its membership ends (the element goes), and a
 // membership that outlives its container ends quietly.
 
-#include "framework/HostServices.h"
+#include "framework/platform/HostServices.h"
 
 #include <memory>
 #include <vector>

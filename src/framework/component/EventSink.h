@@ -2,7 +2,7 @@
 // Events go to the container through one sink: the event's name and its arguments, by
 // reference, so the container's handler may change them (PackDetected's count, for one).
 
-#include "framework/Variant.h"
+#include "framework/component/Variant.h"
 
 #include <span>
 #include <string_view>

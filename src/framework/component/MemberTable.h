@@ -3,9 +3,9 @@
 // methods by name. A class declares it once and derives from TableObject to be reachable by
 // name; the table converts assigned values to the declared type before the setter sees them.
 
-#include "framework/CaseFold.h"
-#include "framework/HostError.h"
-#include "framework/Object.h"
+#include "framework/base/CaseFold.h"
+#include "framework/base/HostError.h"
+#include "framework/component/Object.h"
 
 #include <functional>
 #include <string>

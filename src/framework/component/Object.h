@@ -4,7 +4,7 @@
 // HostError with the runtime's number: 438 unknown member, 383 read-only, 394 write-only,
 // 450 wrong number of arguments, 13 type mismatch.
 
-#include "framework/Variant.h"
+#include "framework/component/Variant.h"
 
 #include <span>
 #include <string>

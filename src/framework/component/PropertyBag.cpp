@@ -1,6 +1,6 @@
-#include "framework/PropertyBag.h"
+#include "framework/component/PropertyBag.h"
 
-#include "framework/CaseFold.h"
+#include "framework/base/CaseFold.h"
 
 #include <algorithm>
 #include <charconv>

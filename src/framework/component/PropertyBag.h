@@ -3,8 +3,8 @@
 // values, kept in the order they were first written so a saved bag reads like the element's
 // save routine. Label files hold it as a JSON object.
 
-#include "framework/Result.h"
-#include "framework/Variant.h"
+#include "framework/base/Result.h"
+#include "framework/component/Variant.h"
 
 #include <nlohmann/json_fwd.hpp>
 #include <string>

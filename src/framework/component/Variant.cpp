@@ -1,8 +1,8 @@
-#include "framework/Variant.h"
+#include "framework/component/Variant.h"
 
-#include "framework/CaseFold.h"
-#include "framework/NumberText.h"
-#include "framework/Rounding.h"
+#include "framework/base/CaseFold.h"
+#include "framework/base/NumberText.h"
+#include "framework/base/Rounding.h"
 
 #include <cfloat>
 #include <cmath>

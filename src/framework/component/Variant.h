@@ -4,8 +4,8 @@
 // even, overflow out of range; True is -1; "True"/"False" read as Booleans) and report a failure
 // as a Result, never by throwing.
 
-#include "framework/FontDesc.h"
-#include "framework/Result.h"
+#include "framework/base/FontDesc.h"
+#include "framework/base/Result.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "framework/IncrementCounters.h"
+#include "framework/counters/IncrementCounters.h"
 
-#include "framework/Utf8.h"
+#include "framework/base/Utf8.h"
 
 namespace bw {
 

@@ -1,11 +1,11 @@
-#include "framework/Element.h"
+#include "framework/element/Element.h"
 
-#include "framework/Gdi.h"
-#include "framework/Guarded.h"
-#include "framework/Orientation.h"
-#include "framework/PrinterMeasuringContext.h"
-#include "framework/ScopedOriginShift.h"
-#include "framework/ScopedSelect.h"
+#include "framework/element/Orientation.h"
+#include "framework/element/PrinterMeasuringContext.h"
+#include "framework/errorlog/Guarded.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/gdi/ScopedOriginShift.h"
+#include "framework/gdi/ScopedSelect.h"
 
 #include <array>
 

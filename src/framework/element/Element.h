@@ -13,16 +13,16 @@
 // Every public operation traps its own failures and logs them under "<class>:<routine>"; a
 // failure to write the log reaches the caller, and the element stays usable.
 
-#include "framework/ElementEnums.h"
-#include "framework/ElementFrame.h"
-#include "framework/ElementKeys.h"
-#include "framework/ElementSite.h"
-#include "framework/ElementWindow.h"
-#include "framework/GdiTypes.h"
-#include "framework/HostServices.h"
-#include "framework/PropertyBag.h"
-#include "framework/PropertyReader.h"
-#include "framework/UniqueGdiObject.h"
+#include "framework/component/PropertyBag.h"
+#include "framework/element/ElementEnums.h"
+#include "framework/element/ElementFrame.h"
+#include "framework/element/ElementKeys.h"
+#include "framework/element/ElementSite.h"
+#include "framework/element/ElementWindow.h"
+#include "framework/element/PropertyReader.h"
+#include "framework/gdi/GdiTypes.h"
+#include "framework/gdi/UniqueGdiObject.h"
+#include "framework/platform/HostServices.h"
 
 #include <cstdint>
 #include <optional>

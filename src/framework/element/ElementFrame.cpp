@@ -1,4 +1,4 @@
-#include "framework/ElementFrame.h"
+#include "framework/element/ElementFrame.h"
 
 namespace bw {
 

@@ -9,8 +9,8 @@
 //   no     yes        dashed, 1, TextColor
 //   no     no         inside-frame: bsSingleline border width in TextColor, bsNone 1 in BackColor
 
-#include "framework/ElementEnums.h"
-#include "framework/GdiTypes.h"
+#include "framework/element/ElementEnums.h"
+#include "framework/gdi/GdiTypes.h"
 
 #include <cstdint>
 

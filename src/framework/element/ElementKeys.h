@@ -7,7 +7,7 @@
 //                             .borderStyleDefault = BorderStyles::bsNone,
 //                             .autoRefreshDefault = false, .enabled = {}};
 
-#include "framework/ElementEnums.h"
+#include "framework/element/ElementEnums.h"
 
 #include <cstdint>
 #include <string_view>

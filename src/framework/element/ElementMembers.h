@@ -6,10 +6,10 @@
 //   addElementMembers(t, {.notifyChange = true, .setUpArea = true});
 //   addFontRangeMembers(t);
 
-#include "framework/Element.h"
-#include "framework/FontDesc.h"
-#include "framework/GdiTypes.h"
-#include "framework/MemberTable.h"
+#include "framework/base/FontDesc.h"
+#include "framework/component/MemberTable.h"
+#include "framework/element/Element.h"
+#include "framework/gdi/GdiTypes.h"
 
 #include <cstdint>
 #include <span>

@@ -2,8 +2,8 @@
 // key with the same default it is saved with, so a bag may leave out values equal to their
 // defaults; wrong types convert or fall back and are logged by the reader, never thrown.
 
-#include "framework/Element.h"
-#include "framework/Guarded.h"
+#include "framework/element/Element.h"
+#include "framework/errorlog/Guarded.h"
 
 namespace bw {
 

@@ -3,9 +3,9 @@
 // go to, and the container whose sibling windows it is ordered among. Each may be missing (an
 // element made on its own, a child before its parent places it); what is missing is not told.
 
-#include "framework/ChangeRecorder.h"
-#include "framework/ControlContainer.h"
-#include "framework/EventSink.h"
+#include "framework/component/ChangeRecorder.h"
+#include "framework/component/ControlContainer.h"
+#include "framework/component/EventSink.h"
 
 namespace bw {
 

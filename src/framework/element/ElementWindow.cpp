@@ -1,7 +1,7 @@
-#include "framework/ElementWindow.h"
+#include "framework/element/ElementWindow.h"
 
-#include "framework/Gdi.h"
-#include "framework/Rounding.h"
+#include "framework/base/Rounding.h"
+#include "framework/gdi/Gdi.h"
 
 #include <algorithm>
 #include <atomic>

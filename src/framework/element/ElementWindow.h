@@ -6,8 +6,8 @@
 // in the twips of the label. The control's size is kept in twips as set, never rounded to
 // pixels; only the surface is.
 
-#include "framework/GdiTypes.h"
-#include "framework/HostServices.h"
+#include "framework/gdi/GdiTypes.h"
+#include "framework/platform/HostServices.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,6 +1,6 @@
-#include "framework/FontSizeRange.h"
+#include "framework/element/FontSizeRange.h"
 
-#include "framework/Rounding.h"
+#include "framework/base/Rounding.h"
 
 #include <algorithm>
 #include <stdexcept>

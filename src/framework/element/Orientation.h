@@ -4,8 +4,8 @@
 // (down, Up), so that lines are measured against PHeight and stack across PWidth. Values
 // that name no orientation behave as Normal.
 
-#include "framework/ElementEnums.h"
-#include "framework/GdiTypes.h"
+#include "framework/element/ElementEnums.h"
+#include "framework/gdi/GdiTypes.h"
 
 #include <cstdint>
 

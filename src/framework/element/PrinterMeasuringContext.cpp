@@ -1,7 +1,7 @@
-#include "framework/PrinterMeasuringContext.h"
+#include "framework/element/PrinterMeasuringContext.h"
 
-#include "framework/Gdi.h"
-#include "framework/Rounding.h"
+#include "framework/base/Rounding.h"
+#include "framework/gdi/Gdi.h"
 
 #include <optional>
 

@@ -6,8 +6,8 @@
 // here, so the designer breaks lines where the print will. Every element shares the context
 // and its mapping, as they share the printer.
 
-#include "framework/CurrentPrinter.h"
-#include "framework/GdiTypes.h"
+#include "framework/gdi/GdiTypes.h"
+#include "framework/printers/CurrentPrinter.h"
 
 namespace bw {
 

@@ -1,6 +1,6 @@
-#include "framework/PropertyReader.h"
+#include "framework/element/PropertyReader.h"
 
-#include "framework/FileLogger.h"
+#include "framework/errorlog/FileLogger.h"
 
 namespace bw {
 

@@ -5,8 +5,8 @@
 // the default and is written to the error log under the reader's tag, naming the key, the
 // value found and the type expected. A read never throws.
 
-#include "framework/HostServices.h"
-#include "framework/PropertyBag.h"
+#include "framework/component/PropertyBag.h"
+#include "framework/platform/HostServices.h"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "framework/ErrorObject.h"
+#include "framework/errorlog/ErrorObject.h"
 
 namespace bw {
 

@@ -2,8 +2,8 @@
 // An error as an object with members by name (Number, Source, Description, Line), for
 // late-bound callers of FileLogger's WriteEntry.
 
-#include "framework/ErrorInfo.h"
-#include "framework/MemberTable.h"
+#include "framework/base/ErrorInfo.h"
+#include "framework/component/MemberTable.h"
 
 namespace bw {
 

@@ -1,7 +1,7 @@
-#include "framework/FileLogger.h"
+#include "framework/errorlog/FileLogger.h"
 
-#include "framework/HostError.h"
-#include "framework/UniqueFd.h"
+#include "framework/base/HostError.h"
+#include "framework/platform/UniqueFd.h"
 
 #include <cerrno>
 #include <cstring>

@@ -8,9 +8,9 @@
 // routine, "AutoText:Reformat". Without the text-file service an entry becomes a message box.
 // A failure to write (missing directory, unwritable file) raises HostError to the caller.
 
-#include "framework/ErrorInfo.h"
-#include "framework/HostServices.h"
-#include "framework/MemberTable.h"
+#include "framework/base/ErrorInfo.h"
+#include "framework/component/MemberTable.h"
+#include "framework/platform/HostServices.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
-#include "framework/Guarded.h"
+#include "framework/errorlog/Guarded.h"
 
-#include "framework/FileLogger.h"
-#include "framework/HostError.h"
+#include "framework/base/HostError.h"
+#include "framework/errorlog/FileLogger.h"
 
 #include <exception>
 #include <new>

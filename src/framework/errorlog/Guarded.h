@@ -9,8 +9,8 @@
 //   return guarded(host_, "AutoText:FitsOK", false, [&] { return fits(hdc); });
 //   guardedAlert(host_, "AutoText:LPrint", "AutoText:LPRINT:HitError", [&] { print(hdc); });
 
-#include "framework/ErrorInfo.h"
-#include "framework/HostServices.h"
+#include "framework/base/ErrorInfo.h"
+#include "framework/platform/HostServices.h"
 
 #include <string_view>
 #include <type_traits>

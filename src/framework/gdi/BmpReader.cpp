@@ -1,4 +1,4 @@
-#include "framework/BmpReader.h"
+#include "framework/gdi/BmpReader.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "framework/FontCatalog.h"
+#include "framework/gdi/FontCatalog.h"
 
-#include "framework/Utf8.h"
+#include "framework/base/Utf8.h"
 
 #include <cstdio>
 #include <cstdlib>

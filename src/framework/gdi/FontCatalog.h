@@ -3,7 +3,7 @@
 // Faces are cached by request and by file, so a layout that creates a font per trial height
 // asks fontconfig once per family and style.
 
-#include "framework/FontFace.h"
+#include "framework/gdi/FontFace.h"
 
 #include <map>
 #include <memory>

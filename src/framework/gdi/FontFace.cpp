@@ -1,4 +1,4 @@
-#include "framework/FontFace.h"
+#include "framework/gdi/FontFace.h"
 
 #include <cairo-ft.h>
 #include <ft2build.h>

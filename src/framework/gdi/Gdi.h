@@ -4,7 +4,7 @@
 // Every function accepts any handle value; an unknown, deleted or wrongly typed handle makes
 // the call fail (0, false or an empty result) and never touches memory it does not own.
 
-#include "framework/GdiTypes.h"
+#include "framework/gdi/GdiTypes.h"
 
 #include <filesystem>
 #include <span>

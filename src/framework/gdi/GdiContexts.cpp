@@ -1,11 +1,11 @@
 // Creating, resetting and deleting device contexts, device facts and saved states.
 
-#include "framework/DeviceContext.h"
-#include "framework/Gdi.h"
-#include "framework/HandleTable.h"
-#include "framework/PrinterProfile.h"
-#include "framework/Rounding.h"
-#include "framework/StockObjects.h"
+#include "framework/base/Rounding.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/gdi/PrinterProfile.h"
+#include "framework/gdi/detail/DeviceContext.h"
+#include "framework/gdi/detail/HandleTable.h"
+#include "framework/gdi/detail/StockObjects.h"
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 // whose copy count is above one is recorded once and then repeated, so the PDF carries its
 // drawing once and each copy refers to it.
 
-#include "framework/DeviceContext.h"
-#include "framework/Gdi.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/gdi/detail/DeviceContext.h"
 
 #include <algorithm>
 #include <cairo-pdf.h>

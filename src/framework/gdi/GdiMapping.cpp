@@ -1,8 +1,8 @@
 // Mapping modes, extents and origins: how logical units become device units.
 
-#include "framework/DeviceContext.h"
-#include "framework/Gdi.h"
-#include "framework/Rounding.h"
+#include "framework/base/Rounding.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/gdi/detail/DeviceContext.h"
 
 #include <cmath>
 #include <limits>

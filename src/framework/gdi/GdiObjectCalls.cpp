@@ -1,9 +1,9 @@
 // Selecting, deleting and describing drawing objects; pens and brushes.
 
-#include "framework/DeviceContext.h"
-#include "framework/Gdi.h"
-#include "framework/HandleTable.h"
-#include "framework/StockObjects.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/gdi/detail/DeviceContext.h"
+#include "framework/gdi/detail/HandleTable.h"
+#include "framework/gdi/detail/StockObjects.h"
 
 namespace bw::gdi {
 

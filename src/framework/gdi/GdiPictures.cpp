@@ -1,10 +1,10 @@
 // Pictures: loading BMP files into bitmaps, compatible bitmaps, pixel copies and stretch copies.
 
-#include "framework/BmpReader.h"
-#include "framework/DeviceContext.h"
-#include "framework/Gdi.h"
-#include "framework/HandleTable.h"
-#include "framework/Rounding.h"
+#include "framework/base/Rounding.h"
+#include "framework/gdi/BmpReader.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/gdi/detail/DeviceContext.h"
+#include "framework/gdi/detail/HandleTable.h"
 
 #include <algorithm>
 #include <cmath>

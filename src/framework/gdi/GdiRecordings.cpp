@@ -2,10 +2,10 @@
 // recording is a cairo recording surface in the reference device's units; played into PDF
 // pages it is written once and referenced from each slot.
 
-#include "framework/DeviceContext.h"
-#include "framework/Gdi.h"
-#include "framework/HandleTable.h"
-#include "framework/Rounding.h"
+#include "framework/base/Rounding.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/gdi/detail/DeviceContext.h"
+#include "framework/gdi/detail/HandleTable.h"
 
 #include <cmath>
 

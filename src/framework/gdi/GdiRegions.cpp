@@ -1,10 +1,10 @@
 // Regions: creating and combining them, filling them and clipping to them. Regions are in
 // device units. FillRgn and SelectClipRgn log the region's bounding box (device units).
 
-#include "framework/DeviceContext.h"
-#include "framework/Gdi.h"
-#include "framework/HandleTable.h"
-#include "framework/Rounding.h"
+#include "framework/base/Rounding.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/gdi/detail/DeviceContext.h"
+#include "framework/gdi/detail/HandleTable.h"
 
 #include <algorithm>
 #include <cmath>

@@ -21,10 +21,10 @@
 // A path keeps whole-pixel coordinates: a rectangle figure fills [left, right) × [top, bottom),
 // and StrokePath centres the pen on the pixels its points name.
 
-#include "framework/DeviceContext.h"
-#include "framework/Gdi.h"
-#include "framework/HandleTable.h"
-#include "framework/Rounding.h"
+#include "framework/base/Rounding.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/gdi/detail/DeviceContext.h"
+#include "framework/gdi/detail/HandleTable.h"
 
 #include <algorithm>
 #include <cmath>

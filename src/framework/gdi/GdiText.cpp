@@ -27,14 +27,14 @@
 //   GetTextAlign, GetTextColor, GetBkColor, GetBkMode {}
 // Colours are COLORREF values (red in the low byte).
 
-#include "framework/DeviceContext.h"
-#include "framework/FontCatalog.h"
-#include "framework/FontFace.h"
-#include "framework/Gdi.h"
-#include "framework/HandleTable.h"
-#include "framework/Rounding.h"
-#include "framework/StockObjects.h"
-#include "framework/Utf8.h"
+#include "framework/base/Rounding.h"
+#include "framework/base/Utf8.h"
+#include "framework/gdi/FontCatalog.h"
+#include "framework/gdi/FontFace.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/gdi/detail/DeviceContext.h"
+#include "framework/gdi/detail/HandleTable.h"
+#include "framework/gdi/detail/StockObjects.h"
 
 #include <algorithm>
 #include <climits>

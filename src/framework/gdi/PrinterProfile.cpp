@@ -1,4 +1,4 @@
-#include "framework/PrinterProfile.h"
+#include "framework/gdi/PrinterProfile.h"
 
 #include <utility>
 

@@ -2,7 +2,7 @@
 // What the system knows of one installed printer: how it is reached, its resolution, the
 // printable area's offset, the copies its driver can make and the papers it takes.
 
-#include "framework/GdiTypes.h"
+#include "framework/gdi/GdiTypes.h"
 
 #include <filesystem>
 #include <map>

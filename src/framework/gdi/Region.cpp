@@ -1,4 +1,4 @@
-#include "framework/Region.h"
+#include "framework/gdi/Region.h"
 
 #include <algorithm>
 #include <climits>

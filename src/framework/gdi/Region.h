@@ -4,7 +4,7 @@
 // The form is canonical (bands coalesced), so two regions are equal when they cover the
 // same pixels.
 
-#include "framework/GdiTypes.h"
+#include "framework/gdi/GdiTypes.h"
 
 #include <span>
 #include <vector>

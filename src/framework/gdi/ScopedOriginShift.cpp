@@ -1,6 +1,6 @@
-#include "framework/ScopedOriginShift.h"
+#include "framework/gdi/ScopedOriginShift.h"
 
-#include "framework/Gdi.h"
+#include "framework/gdi/Gdi.h"
 
 #include <limits>
 #include <stdexcept>

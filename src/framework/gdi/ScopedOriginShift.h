@@ -6,7 +6,7 @@
 //
 //   const ScopedOriginShift shift(hdc, -std::int64_t{left}, -std::int64_t{top});
 
-#include "framework/GdiTypes.h"
+#include "framework/gdi/GdiTypes.h"
 
 #include <cstdint>
 

@@ -6,8 +6,8 @@
 //
 //   const ScopedSelect pen(hdc, UniqueGdiObject(gdi::CreatePen(PS_DOT, 1, colour)));
 
-#include "framework/Gdi.h"
-#include "framework/UniqueGdiObject.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/gdi/UniqueGdiObject.h"
 
 #include <utility>
 

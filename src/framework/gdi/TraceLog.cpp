@@ -1,4 +1,4 @@
-#include "framework/TraceLog.h"
+#include "framework/gdi/TraceLog.h"
 
 #include <cmath>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // every path. An object must be selected out of every context before it is deleted:
 // ScopedSelect does that before the object it owns goes.
 
-#include "framework/Gdi.h"
+#include "framework/gdi/Gdi.h"
 
 #include <utility>
 

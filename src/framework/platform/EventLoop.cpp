@@ -1,4 +1,4 @@
-#include "framework/EventLoop.h"
+#include "framework/platform/EventLoop.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // notifications, all run between the host's calls, never during one. Callbacks may start and
 // stop timers, their own included.
 
-#include "framework/Clock.h"
+#include "framework/platform/Clock.h"
 
 #include <chrono>
 #include <cstdint>

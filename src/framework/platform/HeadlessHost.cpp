@@ -1,6 +1,6 @@
-#include "framework/HeadlessHost.h"
+#include "framework/platform/HeadlessHost.h"
 
-#include "framework/LinuxSerialPort.h"
+#include "framework/platform/LinuxSerialPort.h"
 
 #include <chrono>
 #include <ctime>

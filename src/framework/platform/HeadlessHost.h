@@ -5,10 +5,10 @@
 // timers run on the real clock, serial ports are the machine's, the registry is the folder
 // the environment names.
 
-#include "framework/Clock.h"
-#include "framework/EventLoop.h"
-#include "framework/HostServices.h"
-#include "framework/SystemLocale.h"
+#include "framework/platform/Clock.h"
+#include "framework/platform/EventLoop.h"
+#include "framework/platform/HostServices.h"
+#include "framework/platform/SystemLocale.h"
 
 namespace bw {
 

@@ -1,8 +1,8 @@
-#include "framework/HostServices.h"
+#include "framework/platform/HostServices.h"
 
-#include "framework/HeadlessHost.h"
-#include "framework/HostError.h"
-#include "framework/NumberText.h"
+#include "framework/base/HostError.h"
+#include "framework/base/NumberText.h"
+#include "framework/platform/HeadlessHost.h"
 
 namespace bw {
 

@@ -10,10 +10,10 @@
 // through currentHost(): the one process-wide pointer of this layer, set by the host program
 // at start-up, and HeadlessHost until then.
 
-#include "framework/EventLoop.h"
-#include "framework/FontDesc.h"
-#include "framework/Registry.h"
-#include "framework/SerialPort.h"
+#include "framework/base/FontDesc.h"
+#include "framework/platform/EventLoop.h"
+#include "framework/platform/Registry.h"
+#include "framework/platform/SerialPort.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "framework/LinuxSerialPort.h"
+#include "framework/platform/LinuxSerialPort.h"
 
-#include "framework/HostError.h"
+#include "framework/base/HostError.h"
 
 #include <cerrno>
 #include <cstring>

@@ -5,11 +5,11 @@
 // with the TIOCMGET/TIOCMBIS/TIOCMBIC ioctls; input changes are found by polling on the host's
 // event loop while the port is open.
 
-#include "framework/EventLoop.h"
-#include "framework/Registry.h"
-#include "framework/SerialPort.h"
-#include "framework/Timer.h"
-#include "framework/UniqueFd.h"
+#include "framework/platform/EventLoop.h"
+#include "framework/platform/Registry.h"
+#include "framework/platform/SerialPort.h"
+#include "framework/platform/Timer.h"
+#include "framework/platform/UniqueFd.h"
 
 #include <string>
 

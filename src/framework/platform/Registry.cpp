@@ -1,8 +1,8 @@
-#include "framework/Registry.h"
+#include "framework/platform/Registry.h"
 
-#include "framework/CaseFold.h"
-#include "framework/UniqueFd.h"
-#include "framework/Utf8.h"
+#include "framework/base/CaseFold.h"
+#include "framework/base/Utf8.h"
+#include "framework/platform/UniqueFd.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "framework/Timer.h"
+#include "framework/platform/Timer.h"
 
 namespace bw {
 

@@ -3,7 +3,7 @@
 // event loop. Enabling an enabled timer changes nothing; a new interval restarts the count.
 // An interval of 0 never ticks. The timer stops when it is destroyed.
 
-#include "framework/EventLoop.h"
+#include "framework/platform/EventLoop.h"
 
 #include <chrono>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "framework/CurrentPrinter.h"
+#include "framework/printers/CurrentPrinter.h"
 
-#include "framework/Gdi.h"
+#include "framework/gdi/Gdi.h"
 
 namespace bw {
 

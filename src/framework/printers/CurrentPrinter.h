@@ -3,8 +3,8 @@
 // elements measure on and the print engine prints to. It starts as the built-in PDF printer
 // with A4 portrait paper and one copy.
 
-#include "framework/GdiTypes.h"
-#include "framework/PrinterProfile.h"
+#include "framework/gdi/GdiTypes.h"
+#include "framework/gdi/PrinterProfile.h"
 
 namespace bw {
 

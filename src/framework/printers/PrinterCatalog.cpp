@@ -1,6 +1,6 @@
-#include "framework/PrinterCatalog.h"
+#include "framework/printers/PrinterCatalog.h"
 
-#include "framework/FileLogger.h"
+#include "framework/errorlog/FileLogger.h"
 
 #include <cstdlib>
 #include <cups/cups.h>

@@ -2,7 +2,7 @@
 // The installed printers, in a fixed order: the built-in PDF printer, the virtual printers of
 // the printers file, then the CUPS destinations.
 
-#include "framework/PrinterProfile.h"
+#include "framework/gdi/PrinterProfile.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,10 +1,10 @@
 // Printer drivers: opening a printer by its device name, its device-mode record and its
 // capabilities, answered from the printer catalog.
 
-#include "framework/CurrentPrinter.h"
-#include "framework/Gdi.h"
-#include "framework/HandleTable.h"
-#include "framework/PrinterCatalog.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/gdi/detail/HandleTable.h"
+#include "framework/printers/CurrentPrinter.h"
+#include "framework/printers/PrinterCatalog.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "framework/NumberText.h"
+#include "framework/base/NumberText.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "framework/Rounding.h"
+#include "framework/base/Rounding.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

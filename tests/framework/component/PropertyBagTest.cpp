@@ -1,7 +1,7 @@
-#include "framework/PropertyBag.h"
+#include "framework/component/PropertyBag.h"
 
-#include "framework/PropertyReader.h"
-#include "framework/RecordingHost.h"
+#include "framework/element/PropertyReader.h"
+#include "support/RecordingHost.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "framework/Variant.h"
+#include "framework/component/Variant.h"
 
 #include <gtest/gtest.h>
 

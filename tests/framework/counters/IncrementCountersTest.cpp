@@ -1,4 +1,4 @@
-#include "framework/IncrementCounters.h"
+#include "framework/counters/IncrementCounters.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,16 +1,16 @@
-#include "framework/Element.h"
+#include "framework/element/Element.h"
 
-#include "framework/ChangeRecorder.h"
-#include "framework/ControlContainer.h"
-#include "framework/CurrentPrinter.h"
-#include "framework/FontSizeRange.h"
-#include "framework/Gdi.h"
-#include "framework/RecordingEventSink.h"
-#include "framework/RecordingHost.h"
-#include "framework/TestElement.h"
-#include "framework/TraceLog.h"
+#include "framework/component/ChangeRecorder.h"
+#include "framework/component/ControlContainer.h"
+#include "framework/element/FontSizeRange.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/gdi/TraceLog.h"
+#include "framework/printers/CurrentPrinter.h"
 #include "support/FileText.h"
 #include "support/Pixels.h"
+#include "support/RecordingEventSink.h"
+#include "support/RecordingHost.h"
+#include "support/TestElement.h"
 
 #include <array>
 #include <gmock/gmock.h>

@@ -1,10 +1,10 @@
-#include "framework/ElementWindow.h"
+#include "framework/element/ElementWindow.h"
 
-#include "framework/CairoPtr.h"
-#include "framework/Gdi.h"
-#include "framework/RecordingHost.h"
-#include "framework/TestElement.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/gdi/detail/CairoPtr.h"
+#include "support/RecordingHost.h"
 #include "support/TempDir.h"
+#include "support/TestElement.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

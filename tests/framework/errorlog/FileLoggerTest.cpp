@@ -1,7 +1,7 @@
-#include "framework/FileLogger.h"
+#include "framework/errorlog/FileLogger.h"
 
-#include "framework/RecordingHost.h"
 #include "support/FileText.h"
+#include "support/RecordingHost.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

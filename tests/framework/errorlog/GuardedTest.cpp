@@ -1,8 +1,8 @@
-#include "framework/Guarded.h"
+#include "framework/errorlog/Guarded.h"
 
-#include "framework/HostError.h"
-#include "framework/RecordingHost.h"
+#include "framework/base/HostError.h"
 #include "support/FileText.h"
+#include "support/RecordingHost.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

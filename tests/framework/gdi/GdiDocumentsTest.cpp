@@ -1,5 +1,5 @@
-#include "framework/Gdi.h"
-#include "framework/PrinterProfile.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/gdi/PrinterProfile.h"
 
 #include <filesystem>
 #include <fstream>

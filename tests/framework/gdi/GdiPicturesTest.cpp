@@ -1,6 +1,6 @@
-#include "framework/DeviceContext.h"
-#include "framework/Gdi.h"
-#include "framework/TraceLog.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/gdi/TraceLog.h"
+#include "framework/gdi/detail/DeviceContext.h"
 #include "support/BmpWriter.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
-#include "framework/Gdi.h"
-#include "framework/HandleTable.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/gdi/detail/HandleTable.h"
 #include "support/Pixels.h"
 
 #include <gtest/gtest.h>

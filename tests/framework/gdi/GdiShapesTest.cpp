@@ -1,5 +1,5 @@
-#include "framework/DeviceContext.h"
-#include "framework/Gdi.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/gdi/detail/DeviceContext.h"
 
 #include <climits>
 #include <cstring>

@@ -1,8 +1,8 @@
-#include "framework/DeviceContext.h"
-#include "framework/FontCatalog.h"
-#include "framework/Gdi.h"
-#include "framework/PrinterProfile.h"
-#include "framework/TraceLog.h"
+#include "framework/gdi/FontCatalog.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/gdi/PrinterProfile.h"
+#include "framework/gdi/TraceLog.h"
+#include "framework/gdi/detail/DeviceContext.h"
 #include "support/TwipContext.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "framework/EventLoop.h"
+#include "framework/platform/EventLoop.h"
 
-#include "framework/Timer.h"
+#include "framework/platform/Timer.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,8 +1,8 @@
-#include "framework/ChangeRecorder.h"
-#include "framework/FileLogger.h"
-#include "framework/HeadlessHost.h"
-#include "framework/RecordingEventSink.h"
-#include "framework/RecordingHost.h"
+#include "framework/component/ChangeRecorder.h"
+#include "framework/errorlog/FileLogger.h"
+#include "framework/platform/HeadlessHost.h"
+#include "support/RecordingEventSink.h"
+#include "support/RecordingHost.h"
 #include "support/ScopedEnv.h"
 
 #include <array>

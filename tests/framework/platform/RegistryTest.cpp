@@ -1,4 +1,4 @@
-#include "framework/Registry.h"
+#include "framework/platform/Registry.h"
 
 #include "support/FileText.h"
 #include "support/ScopedEnv.h"

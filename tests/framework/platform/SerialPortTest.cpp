@@ -1,6 +1,6 @@
-#include "framework/HostError.h"
-#include "framework/LinuxSerialPort.h"
-#include "framework/SerialPortSimulator.h"
+#include "framework/base/HostError.h"
+#include "framework/platform/LinuxSerialPort.h"
+#include "support/SerialPortSimulator.h"
 #include "support/TempDir.h"
 
 #include <fstream>

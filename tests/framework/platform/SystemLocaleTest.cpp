@@ -1,4 +1,4 @@
-#include "framework/SystemLocale.h"
+#include "framework/platform/SystemLocale.h"
 
 #include "support/ScopedEnv.h"
 

@@ -1,7 +1,7 @@
-#include "framework/PrinterCatalog.h"
+#include "framework/printers/PrinterCatalog.h"
 
-#include "framework/CurrentPrinter.h"
-#include "framework/Gdi.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/printers/CurrentPrinter.h"
 #include "support/TempDir.h"
 
 #include <fstream>

@@ -1,7 +1,7 @@
-#include "framework/DeviceContext.h"
+#include "framework/gdi/detail/DeviceContext.h"
 
-#include "framework/HandleTable.h"
-#include "framework/StockObjects.h"
+#include "framework/gdi/detail/HandleTable.h"
+#include "framework/gdi/detail/StockObjects.h"
 
 namespace bw {
 

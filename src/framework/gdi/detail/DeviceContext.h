@@ -3,10 +3,10 @@
 // clip, current position) over a cairo context whose user space is the device's units.
 // The gdi functions are its interface; elements never see this class.
 
-#include "framework/CairoPtr.h"
-#include "framework/GdiObjects.h"
-#include "framework/Rounding.h"
-#include "framework/TraceLog.h"
+#include "framework/base/Rounding.h"
+#include "framework/gdi/TraceLog.h"
+#include "framework/gdi/detail/CairoPtr.h"
+#include "framework/gdi/detail/GdiObjects.h"
 
 #include <cmath>
 #include <filesystem>

@@ -1,9 +1,9 @@
 #pragma once
 // The objects the handle table holds: drawing objects, pictures and recordings.
 
-#include "framework/CairoPtr.h"
-#include "framework/GdiTypes.h"
-#include "framework/Region.h"
+#include "framework/gdi/GdiTypes.h"
+#include "framework/gdi/Region.h"
+#include "framework/gdi/detail/CairoPtr.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "framework/HandleTable.h"
+#include "framework/gdi/detail/HandleTable.h"
 
 namespace bw {
 

@@ -2,7 +2,7 @@
 // The process-wide table that maps 32-bit handle values to drawing objects. Handles are
 // never reused, so a stale handle is reported as unknown rather than reaching a new object.
 
-#include "framework/GdiObjects.h"
+#include "framework/gdi/detail/GdiObjects.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "framework/StockObjects.h"
+#include "framework/gdi/detail/StockObjects.h"
 
-#include "framework/HandleTable.h"
+#include "framework/gdi/detail/HandleTable.h"
 
 #include <array>
 

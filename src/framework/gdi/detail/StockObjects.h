@@ -1,7 +1,7 @@
 #pragma once
 // The stock drawing objects every context starts with, registered under fixed handles.
 
-#include "framework/GdiObjects.h"
+#include "framework/gdi/detail/GdiObjects.h"
 
 #include <memory>
 
