@@ -6,6 +6,7 @@
 #include "framework/gdi/Gdi.h"
 #include "framework/gdi/ScopedSelect.h"
 #include "framework/printers/PrinterCatalog.h"
+#include "framework/printers/PrinterDrivers.h"
 #include "printing/DeviceMapping.h"
 #include "printing/LabelPrinter.h"
 #include "printing/LabelPrinterDetail.h"
@@ -107,7 +108,7 @@ bool LabelPrinter::SetPageParameters(const std::string& m_pd, std::int16_t m_la,
     PageGeometry& g = geometry_;
     ignoringFailure([&] {
         const PrinterProfile& p = printer_.profile();
-        g.MaxCopies = gdi::DeviceCapabilities(p.name, p.port, DC_COPIES);
+        g.MaxCopies = drivers::DeviceCapabilities(p.name, p.port, DC_COPIES);
     });
     g.DriverCopies = copiesAllowed && g.MaxCopies > 0;
     ignoringFailure([&] {
@@ -282,15 +283,15 @@ bool LabelPrinter::SetCopies(std::int16_t NumCopies) {
 Variant LabelPrinter::CheckCopies(std::int32_t& handle) {
     guarded(host_, "LabelPrinter:Check copies", [&] {
         Handle driver = 0;
-        const bool opened = gdi::OpenPrinter(printer_.profile().name, &driver);
+        const bool opened = drivers::OpenPrinter(printer_.profile().name, &driver);
         handle = static_cast<std::int32_t>(driver);
         if (!opened) return;
         struct Closer {
             Handle h;
-            ~Closer() { gdi::ClosePrinter(h); }
+            ~Closer() { drivers::ClosePrinter(h); }
         } const closer{driver};
         DEVMODE record;
-        if (gdi::DocumentProperties(driver, &record, nullptr) <= 0)
+        if (drivers::DocumentProperties(driver, &record, nullptr) <= 0)
             failPrinter("the driver gave no settings");
         host_.messageBox("copy count is: " + std::to_string(record.dmCopies), msgbox::okOnly);
     });

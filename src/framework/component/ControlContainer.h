@@ -4,7 +4,7 @@
 // or resizing anything. A window leaves when its membership ends (the element goes), and a
 // membership that outlives its container ends quietly.
 
-#include "framework/platform/HostServices.h"
+#include "framework/base/WindowId.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "framework/errorlog/FileLogger.h"
 
 #include "framework/base/HostError.h"
+#include "framework/platform/DataDirectory.h"
 #include "framework/platform/UniqueFd.h"
 
 #include <cerrno>
@@ -80,14 +81,7 @@ const MemberTable<FileLogger>& FileLogger::memberTable() {
 }
 
 std::string FileLogger::GetSMDataDirectory() const {
-    const Registry registry = host_.registry();
-    const auto key = registry.openKey(RegistryRoot::CurrentUser, dataDirectoryKey);
-    if (!key) return {};
-    const RegistryValue value = registry.queryValue(*key, "", 256);
-    if (value.status != RegStatus::Success || value.type != RegType::Sz || value.length == 0)
-        return {};
-    // The returned length counts the terminator.
-    return std::string(reinterpret_cast<const char*>(value.data.data()), value.length - 1);
+    return dataDirectory(host_);
 }
 
 void FileLogger::append(std::string_view text) const {

@@ -19,8 +19,6 @@ namespace bw {
 
 class FileLogger : public TableObject<FileLogger> {
 public:
-    static constexpr std::string_view dataDirectoryKey =
-        "Software\\Brightwell\\Packline\\1.0\\DataDirectory";
     static constexpr std::string_view logFileName = "BWERROR.LOG";
 
     explicit FileLogger(HostServices& host = currentHost());

@@ -11,6 +11,7 @@
 // at start-up, and HeadlessHost until then.
 
 #include "framework/base/FontDesc.h"
+#include "framework/base/WindowId.h"
 #include "framework/platform/EventLoop.h"
 #include "framework/platform/Registry.h"
 #include "framework/platform/SerialPort.h"
@@ -25,8 +26,6 @@
 #include <string_view>
 
 namespace bw {
-
-using WindowId = std::uint32_t; // 0: no window
 
 // The message box's button sets and answers, with the runtime's values.
 namespace msgbox {

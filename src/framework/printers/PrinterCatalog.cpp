@@ -1,6 +1,6 @@
 #include "framework/printers/PrinterCatalog.h"
 
-#include "framework/errorlog/FileLogger.h"
+#include "framework/platform/DataDirectory.h"
 
 #include <cstdlib>
 #include <cups/cups.h>
@@ -89,7 +89,7 @@ PrinterProfile parsePrinter(const json& p, const std::string& where) {
 
 std::filesystem::path printersFilePath() {
     if (const char* env = std::getenv("BWCTRLS_PRINTERS"); env && *env) return env;
-    return FileLogger().GetSMDataDirectory() + "printers.json";
+    return dataDirectory() + "printers.json";
 }
 
 } // namespace

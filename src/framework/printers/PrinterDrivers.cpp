@@ -1,14 +1,12 @@
-// Printer drivers: opening a printer by its device name, its device-mode record and its
-// capabilities, answered from the printer catalog.
+#include "framework/printers/PrinterDrivers.h"
 
-#include "framework/gdi/Gdi.h"
-#include "framework/gdi/detail/HandleTable.h"
+#include "framework/gdi/HandleObjects.h"
 #include "framework/printers/CurrentPrinter.h"
 #include "framework/printers/PrinterCatalog.h"
 
 #include <algorithm>
 
-namespace bw::gdi {
+namespace bw::drivers {
 
 namespace {
 
@@ -41,17 +39,17 @@ bool OpenPrinter(std::string_view deviceName, Handle* printer) {
         if (!profile->papers.empty() && !profile->papers.contains(DMPAPER_A4))
             driver->settings.dmPaperSize = profile->papers.begin()->first;
     }
-    *printer = HandleTable::instance().add(std::move(driver));
+    *printer = gdi::AddHandleObject(std::move(driver));
     return true;
 }
 
 bool ClosePrinter(Handle printer) {
-    if (!HandleTable::instance().get<PrinterDriverObject>(printer)) return false;
-    return HandleTable::instance().remove(printer);
+    if (!gdi::FindHandleObjectAs<PrinterDriverObject>(printer)) return false;
+    return gdi::RemoveHandleObject(printer);
 }
 
 int DocumentProperties(Handle printer, DEVMODE* out, const DEVMODE* in) {
-    const auto driver = HandleTable::instance().get<PrinterDriverObject>(printer);
+    const auto driver = gdi::FindHandleObjectAs<PrinterDriverObject>(printer);
     if (!driver) return -1;
     if (out) *out = driver->settings;
     if (in) {
@@ -83,4 +81,4 @@ int DeviceCapabilities(std::string_view deviceName, std::string_view /*port*/, i
     }
 }
 
-} // namespace bw::gdi
+} // namespace bw::drivers

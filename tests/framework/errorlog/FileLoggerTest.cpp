@@ -1,5 +1,6 @@
 #include "framework/errorlog/FileLogger.h"
 
+#include "framework/platform/DataDirectory.h"
 #include "support/FileText.h"
 #include "support/RecordingHost.h"
 
@@ -76,8 +77,8 @@ TEST(FileLoggerPath, DataDirectoryFromTheRegistry) {
     for (const Case& c : cases) {
         test::RecordingHost host;
         if (c.name)
-            host.registry().writeValue(RegistryRoot::CurrentUser, FileLogger::dataDirectoryKey,
-                                       c.name, c.type, std::as_bytes(std::span(c.bytes)));
+            host.registry().writeValue(RegistryRoot::CurrentUser, dataDirectoryKey, c.name, c.type,
+                                       std::as_bytes(std::span(c.bytes)));
         const FileLogger log(host);
         EXPECT_EQ(log.logPath(), c.path) << c.what;
         EXPECT_EQ(log.GetSMDataDirectory() + "BWERROR.LOG", c.path) << c.what;

@@ -2,6 +2,7 @@
 // The objects the handle table holds: drawing objects, pictures and recordings.
 
 #include "framework/gdi/GdiTypes.h"
+#include "framework/gdi/HandleObjects.h"
 #include "framework/gdi/Region.h"
 #include "framework/gdi/detail/CairoPtr.h"
 
@@ -10,14 +11,6 @@
 namespace bw {
 
 class FontFace;
-
-class GdiObject {
-public:
-    virtual ~GdiObject() = default;
-    virtual int objectType() const = 0; // OBJ_FONT, OBJ_PEN, ...
-    bool isStock = false;               // stock objects are shared and never deleted
-    Handle handle = 0;                  // the value it was registered under
-};
 
 class FontObject final : public GdiObject {
 public:
