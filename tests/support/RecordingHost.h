@@ -5,7 +5,7 @@
 
 #include "framework/platform/HostServices.h"
 #include "framework/platform/SystemLocale.h"
-#include "support/SerialPortSimulator.h"
+#include "framework/platform/SerialPortSimulator.h"
 #include "support/TempDir.h"
 
 #include <deque>

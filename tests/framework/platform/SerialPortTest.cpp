@@ -1,6 +1,6 @@
 #include "framework/base/HostError.h"
 #include "framework/platform/LinuxSerialPort.h"
-#include "support/SerialPortSimulator.h"
+#include "framework/platform/SerialPortSimulator.h"
 #include "support/TempDir.h"
 
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "support/SerialPortSimulator.h"
+#include "framework/platform/SerialPortSimulator.h"
 
 #include "framework/base/HostError.h"
 
