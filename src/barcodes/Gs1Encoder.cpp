@@ -166,8 +166,8 @@ Code128Symbol Gs1Encoder::GetEanCode(std::string_view code, CodeTypes type) cons
         readable = type == CodeTypes::ctCODE128C;
     } else {
         failure = aiFormatFailure(text);
+        if (!failure) failure = gs1DataFailure(code);
         if (!failure) failure = setBFailure(text);
-        if (!failure) failure = fixedLengthFailure(text);
         if (!failure) symbol = ConvertToCodes(InsertFunc1(code), true);
     }
     if (failure) {

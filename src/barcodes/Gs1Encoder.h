@@ -27,12 +27,18 @@ namespace bw {
 // for the other barcode elements.
 enum class Code128Status : std::int16_t {
     Encoded = 0,
-    WrongCheckDigit = 1, // of an SSCC (00) or a GTIN (01, 02) in AI text
-    NotADigit = 2,       // in the data of a fixed-length AI
-    WrongLength = 3,     // of the data of a fixed-length AI
+    WrongCheckDigit = 1, // of an AI that carries one (SSCC, GTIN, GLN, ...) in AI text
+    NotADigit = 2,       // in the numeric data of an AI
+    WrongLength = 3,     // of the data of an AI: too short, or longer than the AI takes
     NotWellFormed = 4,   // AI text whose brackets or identifiers are wrong; also any empty text
     NotDigitPairs = 5,   // code set C only: a character that is not a digit, or an odd count
     NotEncodable = 6,    // a character that code set B cannot carry
+    UnknownAi = 7,       // an AI the GS1 table does not have
+    InvalidData = 8,     // a character outside the AI's set (a space, say), a date, a value
+    TooLong = 9,         // more than 48 data characters in one GS1-128 symbol
+    // Set by the element: an SSCC that does not start with the element's SSCCPrefix, because
+    // a counter carried past its serial reference into the GS1 Company Prefix.
+    SerialReferenceUsedUp = 10,
 };
 
 struct Code128Symbol {
@@ -53,24 +59,10 @@ struct Code128Symbol {
     bool encoded() const { return status == Code128Status::Encoded; }
 };
 
-// A two-digit AI prefix after whose data no FNC1 follows, and the length of its element string
-// (identifier and data together) that every reader assumes.
-struct FixedLengthAi {
-    std::string_view prefix;
-    std::size_t length;
-};
-
 class Gs1Encoder {
 public:
     static constexpr char32_t Fnc1Marker = U'\u2020';
     static constexpr std::uint8_t codeC = 99, codeB = 100, fnc1 = 102, startB = 104, startC = 105;
-
-    // Variable-length data (23x, 37) needs its FNC1, so only truly fixed lengths are listed.
-    static constexpr std::array<FixedLengthAi, 21> FixedLengthAis{{
-        {"00", 20}, {"01", 16}, {"02", 16}, {"03", 16}, {"04", 18}, {"11", 8},  {"12", 8},
-        {"13", 8},  {"14", 8},  {"15", 8},  {"16", 8},  {"17", 8},  {"18", 8},  {"19", 8},
-        {"20", 4},  {"31", 10}, {"32", 10}, {"33", 10}, {"34", 10}, {"35", 10}, {"36", 10},
-    }};
 
     explicit Gs1Encoder(Code128Patterns patterns) : patterns_(std::move(patterns)) {}
 
@@ -86,8 +78,8 @@ public:
     // the data between identifiers may be anything but brackets.
     static bool IsValidAiFormat(std::string_view code);
 
-    // AI text without brackets, with an FNC1 marker after every element but the last whose
-    // identifier does not start with a prefix of FixedLengthAis.
+    // AI text without brackets, with an FNC1 marker after every element but the last whose AI
+    // the GS1 table does not mark as of pre-defined length (its "*" flag).
     static std::string InsertFunc1(std::string_view code);
 
     // The symbol values of a text: START C when it opens with four digits or more, else START
@@ -120,7 +112,8 @@ private:
     static std::string describe(char32_t c);
     static std::optional<Failure> aiFormatFailure(std::u32string_view code);
     static std::optional<Failure> setBFailure(std::u32string_view code);
-    static std::optional<Failure> fixedLengthFailure(std::u32string_view code);
+    // The AIs and their data against the GS1 table, and the symbol's length.
+    static std::optional<Failure> gs1DataFailure(std::string_view code);
     static std::optional<Failure> digitPairsFailure(std::u32string_view code);
 
     Code128Patterns patterns_;

@@ -1,6 +1,7 @@
 // GS1 element strings written as AI text in brackets: the bracket check, the FNC1 separators,
-// the fixed-length data a reader relies on, and the SSCC check digit.
+// the data each AI defines, and the SSCC check digit.
 
+#include "barcodes/Gs1AiCheck.h"
 #include "barcodes/Gs1Encoder.h"
 #include "framework/base/Utf8.h"
 
@@ -20,16 +21,6 @@ std::string toUtf8(std::u32string_view text) {
     return out;
 }
 
-const FixedLengthAi* fixedLengthAi(std::u32string_view identifier) {
-    if (identifier.size() < 2) return nullptr;
-    const auto it = std::find_if(Gs1Encoder::FixedLengthAis.begin(),
-                                 Gs1Encoder::FixedLengthAis.end(), [&](const FixedLengthAi& ai) {
-                                     return static_cast<char32_t>(ai.prefix[0]) == identifier[0] &&
-                                            static_cast<char32_t>(ai.prefix[1]) == identifier[1];
-                                 });
-    return it == Gs1Encoder::FixedLengthAis.end() ? nullptr : &*it;
-}
-
 // Weight 3 on the digit next to the check digit, then 1 and 3 alternately leftwards.
 char mod10CheckDigit(std::u32string_view digits) {
     unsigned sum = 0;
@@ -37,27 +28,6 @@ char mod10CheckDigit(std::u32string_view digits) {
     for (auto it = digits.rbegin(); it != digits.rend(); ++it, three = !three)
         sum += (isDigit(*it) ? static_cast<unsigned>(*it - U'0') : 0u) * (three ? 3u : 1u);
     return static_cast<char>('0' + (10 - sum % 10) % 10);
-}
-
-// One bracketed element of a well-formed AI text; positions count from 0.
-struct AiElement {
-    std::u32string_view identifier;
-    std::u32string_view data;
-    std::size_t start; // of the "("
-    std::size_t dataStart;
-};
-
-std::vector<AiElement> aiElements(std::u32string_view code) {
-    std::vector<AiElement> elements;
-    for (std::size_t open = code.find(U'('); open != std::u32string_view::npos;) {
-        const std::size_t close = code.find(U')', open);
-        const std::size_t next = code.find(U'(', close);
-        const std::size_t end = next == std::u32string_view::npos ? code.size() : next;
-        elements.push_back({code.substr(open + 1, close - open - 1),
-                            code.substr(close + 1, end - close - 1), open, close + 1});
-        open = next;
-    }
-    return elements;
 }
 
 } // namespace
@@ -110,11 +80,13 @@ std::string Gs1Encoder::InsertFunc1(std::string_view code) {
     for (std::size_t start = 0; start < text.size();) {
         const std::size_t next = text.find(U'(', start + 1);
         const std::size_t end = next == std::u32string::npos ? text.size() : next;
+        constexpr std::size_t npos = std::u32string::npos;
         std::u32string element = text.substr(start, end - start);
         const bool last = end == text.size();
-        const bool fixed = element.size() >= 3 && element[0] == U'(' &&
-                           fixedLengthAi(std::u32string_view(element).substr(1, 2)) != nullptr;
-        if (!last && !fixed) element += Fnc1Marker;
+        bool separated = true;
+        if (const std::size_t close = element.find(U')'); element[0] == U'(' && close != npos)
+            separated = Gs1AiCheck::needsSeparator(toUtf8(element.substr(1, close - 1)));
+        if (!last && separated) element += Fnc1Marker;
         if (element[0] == U'(') element.erase(0, 1);
         if (const std::size_t close = element.find(U')'); close != std::u32string::npos)
             element.erase(close, 1);
@@ -124,40 +96,33 @@ std::string Gs1Encoder::InsertFunc1(std::string_view code) {
     return toUtf8(out);
 }
 
-// A reader takes the length of a fixed-length element string for granted: shorter or longer data
-// would run into the next element and read as a different number.
-std::optional<Gs1Encoder::Failure> Gs1Encoder::fixedLengthFailure(std::u32string_view code) {
-    for (const AiElement& e : aiElements(code)) {
-        const FixedLengthAi* ai = fixedLengthAi(e.identifier);
-        if (!ai) continue;
-        const std::string name = "AI (" + toUtf8(e.identifier) + ")";
-        for (std::size_t i = 0; i < e.data.size(); ++i)
-            if (!isDigit(e.data[i]))
-                return Failure{Code128Status::NotADigit,
-                               "Invalid character " + describe(e.data[i]) + " at position " +
-                                   std::to_string(e.dataStart + i + 1) + " in the data of " + name +
-                                   ", expecting a digit"};
-        const std::size_t expected =
-            ai->length > e.identifier.size() ? ai->length - e.identifier.size() : 0;
-        if (e.data.size() != expected)
-            return Failure{Code128Status::WrongLength,
-                           name + " at position " + std::to_string(e.start + 1) + " has " +
-                               std::to_string(e.data.size()) + " data digits, expecting " +
-                               std::to_string(expected)};
-        if (ai->prefix == "00" || ai->prefix == "01" || ai->prefix == "02") {
-            // The key is the element string after the two-digit prefix, check digit last.
-            std::u32string element(e.identifier);
-            element += e.data;
-            const std::u32string_view key = std::u32string_view(element).substr(2);
-            const char expectedDigit = mod10CheckDigit(key.substr(0, key.size() - 1));
-            if (key.back() != static_cast<char32_t>(expectedDigit))
-                return Failure{Code128Status::WrongCheckDigit,
-                               "Invalid check digit " + describe(key.back()) + " in " + name +
-                                   " at position " + std::to_string(e.start + 1) + ", expecting '" +
-                                   expectedDigit + "'"};
-        }
+// Every AI must be one the GS1 table has, with the data it defines for it: a reader that
+// takes a wrong length, date or check digit at face value files the goods under another number.
+std::optional<Gs1Encoder::Failure> Gs1Encoder::gs1DataFailure(std::string_view code) {
+    const std::vector<Gs1ElementString> elements = Gs1AiCheck::elementStrings(code);
+    const std::optional<Gs1Finding> finding = Gs1AiCheck::check(elements);
+    if (!finding) return std::nullopt;
+    Code128Status status = Code128Status::InvalidData;
+    switch (finding->fault) {
+    case Gs1Fault::UnknownAi:
+        status = Code128Status::UnknownAi;
+        break;
+    case Gs1Fault::WrongLength:
+        status = Code128Status::WrongLength;
+        break;
+    case Gs1Fault::NotNumeric:
+        status = Code128Status::NotADigit;
+        break;
+    case Gs1Fault::WrongCheckDigit:
+        status = Code128Status::WrongCheckDigit;
+        break;
+    case Gs1Fault::TooLong:
+        status = Code128Status::TooLong;
+        break;
+    default:
+        break;
     }
-    return std::nullopt;
+    return Failure{status, finding->message};
 }
 
 std::string Gs1Encoder::SsccCheckDigit(std::string_view d) {

@@ -291,7 +291,7 @@ TEST_F(EanCode128Test, CountersAdvanceInTheTokenText) {
          "(10)007(21)010", 4},
         /*5*/ {"(10)[++]007", "(10)007", "R", "(10)[++]007", "(10)007", 0},
         /*6*/ {"(10)[++]007", "(10)007", "L", "(10)[++]007", "(10)007", 0},
-        /*7*/ {"(10)AB 12", "(10)AB 12", "LIR", "(10)AB 12", "(10)AB 12", 0},
+        /*7*/ {"(10)AB12", "(10)AB12", "LIR", "(10)AB12", "(10)AB12", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -309,9 +309,10 @@ TEST_F(EanCode128Test, CountersAdvanceInTheTokenText) {
         EXPECT_EQ(eventNames(), std::vector<std::string>(c.saves, "PlsSaveMe"));
         EXPECT_EQ(e.templateText(), c.text);
     }
-    // Without tokens a space is data: set B's value 0.
+    // Without tokens a space would be data, and no GS1 character: refused, the text kept.
     e.setText("(10)AB 12");
-    EXPECT_NE(std::find(e.codes().begin(), e.codes().end(), 0), e.codes().end());
+    EXPECT_EQ(e.CodeStatus(), static_cast<std::int16_t>(Code128Status::InvalidData));
+    EXPECT_EQ(e.Text(), "(10)AB 12");
     EXPECT_EQ(e.InsertIncrement("A[+]z9 x", 5), "A[+]a0 x");
 }
 

@@ -216,24 +216,31 @@ TEST_F(Gs1EncoderTest, ReportsEveryStatusWithWhatWasFoundAndExpected) {
          "Character '\u00E9' (U+00E9) at position 4 cannot be encoded in Code 128, "
          "expecting printable ASCII"},
         /*13*/
-        {"(10)A\tB", GS1, Code128Status::NotEncodable, false,
-         "Character U+0009 at position 6 cannot be encoded in Code 128, expecting "
-         "printable ASCII"},
-        /*14*/ {"(10)\u20AC5", GS1, Code128Status::NotEncodable, false, nullptr}, // euro sign
-        /*15*/ {"ab\xFF", FREE, Code128Status::NotEncodable, false, nullptr},     // broken UTF-8
+        {"(10)A\tB", GS1, Code128Status::InvalidData, false,
+         "Invalid character U+0009 at position 6 in AI (10), expecting a character of the GS1 "
+         "set 82 (digits, letters, !\"%&'()*+,-./:;<=>?_)"},
+        /*14*/ {"(10)\u20AC5", GS1, Code128Status::InvalidData, false, nullptr}, // euro sign
+        /*15*/ {"ab\xFF", FREE, Code128Status::NotEncodable, false, nullptr},    // broken UTF-8
         // A reader assumes the fixed lengths: short data would swallow the next element.
         /*16*/
         {"(17)2612(10)AB", GS1, Code128Status::WrongLength, false,
-         "AI (17) at position 1 has 4 data digits, expecting 6"},
+         "AI (17) at position 1 has 4 characters of data, expecting 6"},
         /*17*/ {"(00)12345678901234567", GS1, Code128Status::WrongLength, false, nullptr},
         /*18*/ {"(10)X(3103)0001234", GS1, Code128Status::WrongLength, false, nullptr},
         /*19*/
         {"(01)0950110153000O", GS1, Code128Status::NotADigit, false,
-         "Invalid character 'O' at position 18 in the data of AI (01), expecting a digit"},
+         "Invalid character 'O' at position 18 in AI (01), expecting a digit"},
         /*20*/
         {"(00)123456789012345670", GS1, Code128Status::WrongCheckDigit, false,
-         "Invalid check digit '0' in AI (00) at position 1, expecting '5'"},
+         "Invalid check digit '0' in AI (00) at position 22, expecting '5'"},
         /*21*/ {"(10)A(01)09501101530004", GS1, Code128Status::WrongCheckDigit, false, nullptr},
+        /*22*/ {"(23)123", GS1, Code128Status::UnknownAi, false, nullptr},
+        // A space is no GS1 character: the batch would read as "ABC " followed by the serial.
+        /*23*/ {"(10)ABC (21)12", GS1, Code128Status::InvalidData, false, nullptr},
+        /*24*/ {"(17)250229", GS1, Code128Status::InvalidData, false, nullptr},
+        /*25*/
+        {"(01)09506000134352(21)ABCDEFGHIJKLMNOPQRST(10)ABCDEFGH", GS1, Code128Status::TooLong,
+         false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -1,0 +1,382 @@
+// Element strings against the AI table: components, character sets, content checks, length.
+
+#include "barcodes/Gs1AiCheck.h"
+
+#include "barcodes/DigitText.h"
+#include "barcodes/Gs1AiTable.h"
+#include "framework/base/Utf8.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace bw {
+
+namespace {
+
+bool isDigit(char32_t c) {
+    return c >= U'0' && c <= U'9';
+}
+
+std::u32string codePoints(std::string_view text) {
+    std::u32string out;
+    for (std::size_t pos = 0; pos < text.size();) out += utf8::next(text, pos);
+    return out;
+}
+
+std::string toUtf8(std::u32string_view text) {
+    std::string out;
+    for (const char32_t c : text) utf8::append(out, c);
+    return out;
+}
+
+std::string describe(char32_t c) {
+    if (c == U' ') return "space";
+    if (c > 0x20 && c < 0x7F) return std::string("'") + static_cast<char>(c) + "'";
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    return code;
+}
+
+std::string aiName(std::string_view ai) {
+    return "AI (" + std::string(ai) + ")";
+}
+
+bool inCharacterSet39(char32_t c) {
+    return c == U'#' || c == U'-' || c == U'/' || isDigit(c) || (c >= U'A' && c <= U'Z');
+}
+
+bool inBase64Url(char32_t c) {
+    return isDigit(c) || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || c == U'-' ||
+           c == U'_' || c == U'=';
+}
+
+std::string_view characterSetName(char type) {
+    switch (type) {
+    case 'N':
+        return "a digit";
+    case 'Y':
+        return "a character of the GS1 set 39 (#, -, /, digits, capitals)";
+    case 'Z':
+        return "a base64url character";
+    default:
+        return "a character of the GS1 set 82 (digits, letters, !\"%&'()*+,-./:;<=>?_)";
+    }
+}
+
+bool inSet(char type, char32_t c) {
+    switch (type) {
+    case 'N':
+        return isDigit(c);
+    case 'Y':
+        return inCharacterSet39(c);
+    case 'Z':
+        return inBase64Url(c);
+    default:
+        return Gs1AiCheck::inCharacterSet82(c);
+    }
+}
+
+int number(std::u32string_view digits) {
+    int n = 0;
+    for (const char32_t c : digits) n = n * 10 + static_cast<int>(c - U'0');
+    return n;
+}
+
+bool leapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+// Day 0 stands for "the month" where the AI allows it.
+bool validDate(int year, int month, int day, bool dayZeroAllowed) {
+    static constexpr int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12) return false;
+    if (day == 0) return dayZeroAllowed;
+    if (day > days[month - 1]) return false;
+    return !(month == 2 && day == 29 && !leapYear(year));
+}
+
+// Two-digit years: the 29th of February needs a leap year in the century the year falls in;
+// every such year from 2000 to 2099 is a multiple of 4.
+bool validShortDate(std::u32string_view d, bool dayZeroAllowed) {
+    return validDate(2000 + number(d.substr(0, 2)), number(d.substr(2, 2)), number(d.substr(4, 2)),
+                     dayZeroAllowed);
+}
+
+struct Linter {
+    std::string_view name;
+    std::string_view expected; // what a value that fails it should have been
+    std::function<bool(std::u32string_view)> passes;
+    Gs1Fault fault = Gs1Fault::InvalidValue;
+};
+
+bool allDigits(std::u32string_view v) {
+    return std::all_of(v.begin(), v.end(), isDigit);
+}
+
+bool hexDigit(char32_t c) {
+    return isDigit(c) || (c >= U'A' && c <= U'F') || (c >= U'a' && c <= U'f');
+}
+
+// The content checks the table names that are checked here. The others (Company Prefix
+// positions, country, currency and package codes, IBAN, coupons, co-ordinates, the alphanumeric
+// check pair) need registries of their own; their components still get their character set
+// and length checked.
+const std::vector<Linter>& linters() {
+    static const std::vector<Linter> all = {
+        {"yymmd0", "a date YYMMDD (day 00 allowed)",
+         [](auto v) { return v.size() == 6 && allDigits(v) && validShortDate(v, true); },
+         Gs1Fault::InvalidDate},
+        {"yymmdd", "a date YYMMDD",
+         [](auto v) { return v.size() == 6 && allDigits(v) && validShortDate(v, false); },
+         Gs1Fault::InvalidDate},
+        {"yyyymmdd", "a date YYYYMMDD",
+         [](auto v) {
+             return v.size() == 8 && allDigits(v) &&
+                    validDate(number(v.substr(0, 4)), number(v.substr(4, 2)),
+                              number(v.substr(6, 2)), false);
+         },
+         Gs1Fault::InvalidDate},
+        {"hhmi", "a time HHMM",
+         [](auto v) {
+             return v.size() == 4 && allDigits(v) && number(v.substr(0, 2)) < 24 &&
+                    number(v.substr(2, 2)) < 60;
+         },
+         Gs1Fault::InvalidDate},
+        {"hh", "an hour 00 to 23",
+         [](auto v) { return v.size() == 2 && allDigits(v) && number(v) < 24; },
+         Gs1Fault::InvalidDate},
+        {"mi", "minutes 00 to 59",
+         [](auto v) { return v.size() == 2 && allDigits(v) && number(v) < 60; },
+         Gs1Fault::InvalidDate},
+        {"ss", "seconds 00 to 59",
+         [](auto v) { return v.size() == 2 && allDigits(v) && number(v) < 60; },
+         Gs1Fault::InvalidDate},
+        {"zero", "'0'", [](auto v) { return v == U"0"; }},
+        {"nonzero", "a value other than zero",
+         [](auto v) {
+             return std::any_of(v.begin(), v.end(), [](char32_t c) { return c != U'0'; });
+         }},
+        {"yesno", "'0' or '1'", [](auto v) { return v == U"0" || v == U"1"; }},
+        {"winding", "'0', '1' or '9'", [](auto v) { return v == U"0" || v == U"1" || v == U"9"; }},
+        {"iso5218", "'0', '1', '2' or '9'",
+         [](auto v) { return v == U"0" || v == U"1" || v == U"2" || v == U"9"; }},
+        {"hyphen", "'-'", [](auto v) { return v == U"-"; }},
+        {"pieceoftotal", "a piece number from 1 up to the total",
+         [](auto v) {
+             if (v.size() % 2 != 0 || !allDigits(v)) return false;
+             const int piece = number(v.substr(0, v.size() / 2));
+             const int total = number(v.substr(v.size() / 2));
+             return piece >= 1 && piece <= total;
+         }},
+        {"nozeroprefix", "no leading zero", [](auto v) { return v.size() <= 1 || v[0] != U'0'; }},
+        {"hasnondigit", "at least one character that is not a digit",
+         [](auto v) { return !allDigits(v); }},
+        {"pcenc", "'%' followed by two hexadecimal digits",
+         [](auto v) {
+             for (std::size_t i = 0; i < v.size(); ++i)
+                 if (v[i] == U'%' &&
+                     (i + 2 >= v.size() || !hexDigit(v[i + 1]) || !hexDigit(v[i + 2])))
+                     return false;
+             return true;
+         }},
+    };
+    return all;
+}
+
+const Linter* linterNamed(std::string_view name) {
+    for (const Linter& l : linters())
+        if (l.name == name) return &l;
+    return nullptr;
+}
+
+// The component's content checks; `at` is the position of its first character.
+std::optional<Gs1Finding> lint(const Gs1AiComponent& component, std::u32string_view value,
+                               const std::string& ai, std::size_t at) {
+    std::string_view rest = component.linters;
+    while (!rest.empty()) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view name = rest.substr(0, comma);
+        rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+        if (name == "csum") {
+            const std::string digits = toUtf8(value);
+            const int expected =
+                digittext::gs1CheckDigit(std::string_view(digits).substr(0, digits.size() - 1));
+            if (digits.back() - '0' != expected)
+                return Gs1Finding{Gs1Fault::WrongCheckDigit, ai, at + value.size() - 1,
+                                  "Invalid check digit '" + std::string(1, digits.back()) +
+                                      "' in " + aiName(ai) + " at position " +
+                                      std::to_string(at + value.size() - 1) + ", expecting '" +
+                                      std::to_string(expected) + "'"};
+            continue;
+        }
+        const Linter* linter = linterNamed(name);
+        if (!linter || linter->passes(value)) continue;
+        return Gs1Finding{linter->fault, ai, at,
+                          "Invalid value '" + toUtf8(value) + "' in " + aiName(ai) +
+                              " at position " + std::to_string(at) + ", expecting " +
+                              std::string(linter->expected)};
+    }
+    return std::nullopt;
+}
+
+std::string lengthText(std::size_t low, std::size_t high) {
+    return low == high ? std::to_string(low) : std::to_string(low) + " to " + std::to_string(high);
+}
+
+// "310n" and "35nn" stand for any digit in the places of n.
+bool matchesPattern(std::string_view ai, std::string_view pattern) {
+    if (ai.size() != pattern.size()) return false;
+    for (std::size_t i = 0; i < ai.size(); ++i)
+        if (pattern[i] != 'n' && pattern[i] != ai[i]) return false;
+    return true;
+}
+
+std::vector<std::string_view> split(std::string_view s, char by) {
+    std::vector<std::string_view> out;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = s.find(by, start);
+        out.push_back(s.substr(start, end - start));
+        if (end == std::string_view::npos) return out;
+        start = end + 1;
+    }
+}
+
+std::string listOf(std::span<const std::string_view> items) {
+    std::string out;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) out += i + 1 == items.size() ? " or " : ", ";
+        std::string group;
+        for (std::string_view member : split(items[i], '+'))
+            group += (group.empty() ? "(" : " with (") + std::string(member) + ")";
+        out += group;
+    }
+    return out;
+}
+
+} // namespace
+
+bool Gs1AiCheck::inCharacterSet82(char32_t c) {
+    if (isDigit(c) || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z')) return true;
+    return std::u32string_view(U"!\"%&'()*+,-./:;<=>?_").find(c) != std::u32string_view::npos;
+}
+
+std::vector<Gs1ElementString> Gs1AiCheck::elementStrings(std::string_view bracketed) {
+    const std::u32string text = codePoints(bracketed);
+    std::vector<Gs1ElementString> out;
+    for (std::size_t open = text.find(U'('); open != std::u32string::npos;) {
+        const std::size_t close = text.find(U')', open);
+        if (close == std::u32string::npos) break;
+        const std::size_t next = text.find(U'(', close);
+        const std::size_t end = next == std::u32string::npos ? text.size() : next;
+        out.push_back({toUtf8(std::u32string_view(text).substr(open + 1, close - open - 1)),
+                       toUtf8(std::u32string_view(text).substr(close + 1, end - close - 1)),
+                       open + 1, close + 2});
+        open = next;
+    }
+    return out;
+}
+
+std::optional<Gs1Finding> Gs1AiCheck::checkElement(const Gs1ElementString& e) {
+    const Gs1AiEntry* entry = Gs1AiTable::find(e.ai);
+    if (!entry)
+        return Gs1Finding{Gs1Fault::UnknownAi, e.ai, e.position,
+                          "Unknown " + aiName(e.ai) + " at position " + std::to_string(e.position) +
+                              ", expecting an AI of the GS1 General Specifications"};
+    const std::u32string data = codePoints(e.data);
+    const auto components = Gs1AiTable::components(*entry);
+    std::size_t low = 0;
+    std::size_t high = 0;
+    for (const Gs1AiComponent& c : components) {
+        low += c.optional ? 0 : c.minLength;
+        high += c.maxLength;
+    }
+    const auto wrongLength = [&] {
+        return Gs1Finding{Gs1Fault::WrongLength, e.ai, e.position,
+                          aiName(e.ai) + " at position " + std::to_string(e.position) + " has " +
+                              std::to_string(data.size()) + " characters of data, expecting " +
+                              lengthText(low, high)};
+    };
+
+    std::size_t at = 0;
+    for (const Gs1AiComponent& c : components) {
+        const std::size_t left = data.size() - at;
+        if (left == 0 && c.optional) break;
+        if (left < c.minLength) return wrongLength();
+        const std::size_t take = std::min<std::size_t>(left, c.maxLength);
+        const std::u32string_view value = std::u32string_view(data).substr(at, take);
+        for (std::size_t i = 0; i < value.size(); ++i)
+            if (!inSet(c.type, value[i]))
+                return Gs1Finding{
+                    c.type == 'N' ? Gs1Fault::NotNumeric : Gs1Fault::NotInCharacterSet, e.ai,
+                    e.dataPosition + at + i,
+                    "Invalid character " + describe(value[i]) + " at position " +
+                        std::to_string(e.dataPosition + at + i) + " in " + aiName(e.ai) +
+                        ", expecting " + std::string(characterSetName(c.type))};
+        if (auto finding = lint(c, value, e.ai, e.dataPosition + at)) return finding;
+        at += take;
+    }
+    if (at != data.size()) return wrongLength();
+    return std::nullopt;
+}
+
+bool Gs1AiCheck::needsSeparator(std::string_view ai) {
+    const Gs1AiEntry* entry = Gs1AiTable::find(ai);
+    return !entry || !entry->needsNoSeparator();
+}
+
+std::size_t Gs1AiCheck::dataCharacters(std::span<const Gs1ElementString> elements) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        n += utf8::countCodePoints(elements[i].ai) + utf8::countCodePoints(elements[i].data);
+        if (i + 1 < elements.size() && needsSeparator(elements[i].ai)) ++n;
+    }
+    return n;
+}
+
+std::optional<Gs1Finding> Gs1AiCheck::check(std::span<const Gs1ElementString> elements) {
+    for (const Gs1ElementString& e : elements)
+        if (auto finding = checkElement(e)) return finding;
+    if (const std::size_t n = dataCharacters(elements); n > maxDataCharacters)
+        return Gs1Finding{Gs1Fault::TooLong, elements.back().ai, elements.back().position,
+                          "Too many data characters (" + std::to_string(n) +
+                              " with AIs and FNC1 separators) by " + aiName(elements.back().ai) +
+                              " at position " + std::to_string(elements.back().position) +
+                              ", expecting at most " + std::to_string(maxDataCharacters) +
+                              " in one GS1-128 symbol"};
+    return std::nullopt;
+}
+
+std::vector<std::string> Gs1AiCheck::pairingWarnings(std::span<const Gs1ElementString> elements) {
+    std::vector<std::string> warnings;
+    const auto present = [&](std::string_view pattern, std::string_view except) {
+        return std::any_of(elements.begin(), elements.end(), [&](const Gs1ElementString& e) {
+            return e.ai != except && matchesPattern(e.ai, pattern);
+        });
+    };
+    for (const Gs1ElementString& e : elements) {
+        const Gs1AiEntry* entry = Gs1AiTable::find(e.ai);
+        if (!entry) continue;
+        for (std::string_view attribute : split(entry->attributes, ' ')) {
+            if (attribute.starts_with("req=")) {
+                const std::vector<std::string_view> groups = split(attribute.substr(4), ',');
+                const bool met = std::any_of(groups.begin(), groups.end(), [&](auto group) {
+                    const auto members = split(group, '+');
+                    return std::all_of(members.begin(), members.end(),
+                                       [&](auto m) { return present(m, {}); });
+                });
+                if (!met)
+                    warnings.push_back(aiName(e.ai) + " needs " + listOf(groups) +
+                                       " on the same pack");
+            } else if (attribute.starts_with("ex=")) {
+                for (std::string_view other : split(attribute.substr(3), ','))
+                    if (present(other, e.ai))
+                        warnings.push_back(aiName(e.ai) + " may not be on the same pack as (" +
+                                           std::string(other) + ")");
+            }
+        }
+    }
+    return warnings;
+}
+
+} // namespace bw
