@@ -37,6 +37,7 @@ class BenchElement final : public PrintableElement, public PrintGeometry {
 public:
     Clock::duration drawing{};
 
+    std::string PrintProblem(HDC) override { return {}; }
     void LPrint(HDC hdc) override {
         const auto start = Clock::now();
         LOGFONT lf;

@@ -46,11 +46,16 @@ void checkEan(const bw::EanEncoding& r, std::string_view text, bw::CodeTypes typ
     }
     const bool ean8 = type == CodeTypes::ctEAN8;
     require(ean8 || type == CodeTypes::ctEAN13 || type == CodeTypes::ctUPCA);
-    require(r.status == EanStatus::Encoded || (r.status == EanStatus::WrongCheckDigit && !ean8));
+    // A symbol is only ever made of the number typed: never with a corrected check digit.
+    require(r.status == EanStatus::Encoded);
     require(r.code.size() == (ean8 ? 8u : 13u) && allDigits(r.code) && checkDigitValid(r.code));
-    require(text.substr(0, r.code.size() - 1) ==
+    // UPC-A's 11 data digits are its 13-digit form less the leading 0 and the check digit.
+    const std::string typed = type == CodeTypes::ctUPCA && text.size() == 11
+                                  ? "0" + std::string(text)
+                                  : std::string(text);
+    require(std::string_view(typed).substr(0, r.code.size() - 1) ==
             std::string_view(r.code).substr(0, r.code.size() - 1));
-    if (r.status == EanStatus::Encoded) require(text == r.code || text.size() + 1 == r.code.size());
+    require(typed == r.code || typed.size() + 1 == r.code.size());
     require(r.modules.size() == (ean8 ? 67u : 95u));
     // Two bars per character and two per guard.
     int bars = 0;

@@ -5,11 +5,13 @@
 
 #include "barcodes/ScopedPixelMapping.h"
 #include "framework/base/Rounding.h"
+#include "framework/element/Orientation.h"
 #include "framework/element/PrinterMeasuringContext.h"
 #include "framework/errorlog/Guarded.h"
 #include "framework/gdi/ScopedOriginShift.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -366,6 +368,28 @@ void BarcodeElement::draw(HDC hdc, std::int32_t left, std::int32_t top, std::int
                              .textColor = static_cast<COLORREF>(TextColor()),
                              .backColor = static_cast<COLORREF>(BackColor())};
     paint(canvas, pixels, pixels.toPixelsX(width), pixels.toPixelsY(height), frame);
+}
+
+std::string BarcodeElement::PrintProblem(HDC hdc) {
+    return guarded(host(), tagFor("PrintProblem"), std::string("the barcode could not be checked"),
+                   [&]() -> std::string {
+                       if (!hasSymbol())
+                           return "CodeStatus " + std::to_string(CodeStatus()) + ": " + codeError();
+                       return narrownessProblem(DotPitch::of(hdc));
+                   });
+}
+
+std::string BarcodeElement::narrownessProblem(const DotPitch& pitch) const {
+    const bool alongY = Orientation(orientation()).swapsAxes();
+    const std::int32_t length = alongY ? PHeight() : PWidth();
+    const double dot = alongY ? pitch.y : pitch.x;
+    const int units = symbolUnits();
+    if (DotPitch::unitDots(length, dot, units) > 0) return {};
+    return std::string("too narrow at ") + std::to_string(roundToInt(1440 / dot)) +
+           " dpi: the symbol needs " + std::to_string(units) + " dots (" +
+           std::to_string(static_cast<std::int64_t>(std::ceil(units * dot))) + " twips) " +
+           (alongY ? "high" : "wide") + ", the element has " + std::to_string(length) + " twips (" +
+           std::to_string(roundToInt(length / dot)) + " dots)";
 }
 
 void BarcodeElement::LPrint(HDC hdc) {

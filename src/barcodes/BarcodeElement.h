@@ -30,6 +30,19 @@ namespace bw {
 
 class ScopedPixelMapping;
 
+// A symbol as it prints, for a conformance check: what it carries and how it lies along the
+// element's axis, in width units (modules; ITF-14's narrow bar is two units).
+struct SymbolFacts {
+    std::string symbology; // "EAN-13", "UPC-A", "EAN-8", "GS1-128", "Code 128", "ITF-14", "ITF"
+    std::string data;      // what a scanner reads: digits, or GS1 AI text in brackets
+    std::string readable;  // the human-readable line as printed; empty when none is
+    int unitsPerX = 1;
+    double unitsBefore = 0; // the element's margin before the symbol
+    int symbolUnits = 0;    // the symbol's own units, quiet zones excluded
+    double barShare = 0.8;  // of the element's side across the bars that the bars cover
+    double bearerX = 0;     // bearer bars across the bars, each this many X thick
+};
+
 class BarcodeElement : public Element {
 public:
     // ---- The code ----------------------------------------------------------------------
@@ -79,6 +92,16 @@ public:
     // Nothing at all when there is no symbol; else lays out for PWidth × PHeight in the
     // context's dots, draws frame and bars in device pixels, then prints the digit boxes.
     void LPrint(HDC hdc) override;
+    // A code that gives no symbol, or an element too narrow (short, when turned) for one dot
+    // per module at `hdc`'s resolution, which would print no bars at all.
+    std::string PrintProblem(HDC hdc) override;
+    // Why modules of whole dots of `pitch` do not fit the element; empty when they do.
+    std::string narrownessProblem(const DotPitch& pitch) const;
+    // How many modules (ITF-14: width units) the element spans along the symbol's axis, quiet
+    // zones and margins included; each must be at least one dot.
+    virtual int symbolUnits() const = 0;
+    // The symbol of the last encoding as it prints; only meaningful with a symbol.
+    virtual SymbolFacts symbolFacts() const = 0;
     // Lays out again first when the control's size changed since the last layout (a resize
     // outside design mode changes the area but not the print size).
     void ReDraw() override;

@@ -4,6 +4,8 @@
 
 #include "framework/errorlog/Guarded.h"
 
+#include <algorithm>
+
 namespace bw {
 
 namespace {
@@ -57,6 +59,36 @@ void EANCode::setCodeType(std::int16_t value) {
         GetEanCode();
         RequestRedraw();
     });
+}
+
+SymbolFacts EANCode::symbolFacts() const {
+    const EanEncoding& e = encoding_;
+    const auto digits = [](std::string spaced) {
+        std::erase(spaced, ' ');
+        return spaced;
+    };
+    SymbolFacts f;
+    f.unitsBefore = 8; // the element's margin before the symbol
+    f.symbolUnits = type() == CodeTypes::ctEAN8 ? 67 : 95;
+    switch (type()) {
+    case CodeTypes::ctEAN8:
+        f.symbology = "EAN-8";
+        f.data = e.code;
+        f.readable = digits(e.leftDigits) + " " + digits(e.rightDigits);
+        break;
+    case CodeTypes::ctUPCA:
+        f.symbology = "UPC-A";
+        f.data = e.code.substr(std::min<std::size_t>(1, e.code.size()));
+        f.readable = e.leadDigit + " " + digits(e.leftDigits) + " " + digits(e.rightDigits) + " " +
+                     e.trailDigit;
+        break;
+    default:
+        f.symbology = "EAN-13";
+        f.data = e.code;
+        f.readable = e.leadDigit + " " + digits(e.leftDigits) + " " + digits(e.rightDigits);
+        break;
+    }
+    return f;
 }
 
 bool EANCode::digitBoxShown(std::size_t i) const {

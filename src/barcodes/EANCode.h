@@ -5,11 +5,12 @@
 // hidden for EAN-8).
 //
 // Text keeps what the user typed; the symbol carries the completed code. A text that gives no
-// symbol (CodeStatus 2 to 6, or 1 for EAN-8, whose wrong check digit would otherwise print
-// another number) shows only the frame in the designer and prints nothing at all.
+// symbol (any CodeStatus but 0; a wrong check digit too, since a symbol with the right one
+// would scan as another product) shows only the frame in the designer and prints nothing.
 
 #include "barcodes/BarcodeElement.h"
 #include "barcodes/EanEncoder.h"
+#include "barcodes/EanSymbolLayout.h"
 #include "framework/component/MemberTable.h"
 
 #include <cstdint>
@@ -38,6 +39,8 @@ public:
     double ModuleWidth() const { return moduleWidth_; }
 
     bool digitBoxShown(std::size_t i) const override;
+    int symbolUnits() const override { return EanSymbolLayout::moduleCount(type()); }
+    SymbolFacts symbolFacts() const override;
 
 protected:
     void layOut(const DotPitch& pitch) override;

@@ -6,6 +6,8 @@
 #include "framework/element/PrinterMeasuringContext.h"
 #include "framework/errorlog/Guarded.h"
 
+#include <algorithm>
+
 namespace bw {
 
 namespace {
@@ -26,6 +28,7 @@ void EanCode128::initOwnProperties() {
 void EanCode128::newElement() {
     setCodeTypeField(0); // GS1 from AI text
     text_ = newElementCode;
+    ssccPrefix_.clear();
     tokenText_.clear();
     templateText_.clear();
     hasLabelIncr_ = hasImpressionIncr_ = hasSSCC_ = false;
@@ -51,6 +54,11 @@ void EanCode128::GetEanCode() {
         codeStatus_ = static_cast<std::int16_t>(symbol.status);
         codeError_ = std::move(symbol.error);
         if (!symbol.encoded()) return;
+        if (std::string problem = serialReferenceProblem(); !problem.empty()) {
+            codeStatus_ = static_cast<std::int16_t>(Code128Status::SerialReferenceUsedUp);
+            codeError_ = std::move(problem);
+            return;
+        }
         codes_ = std::move(symbol.codes);
         bars_ = std::move(symbol.bars);
         readableText_ = std::move(symbol.readableText);
@@ -87,6 +95,49 @@ void EanCode128::setCodeType(std::int16_t value) {
         GetEanCode();
         RequestRedraw();
     });
+}
+
+void EanCode128::setSSCCPrefix(const std::string& value) {
+    guarded(host(), tagFor("SSCCPrefix"), [&] {
+        const bool digits =
+            std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!digits || value.size() == 1 || value.size() > 13)
+            throw HostError(err::invalidProcedureCall,
+                            "Invalid SSCCPrefix '" + value +
+                                "', expecting the extension digit and the GS1 Company Prefix "
+                                "(2 to 13 digits), or nothing");
+        ssccPrefix_ = value;
+        recordChange("SSCCPrefix");
+        GetEanCode();
+        RequestRedraw();
+    });
+}
+
+std::string EanCode128::serialReferenceProblem() const {
+    if (ssccPrefix_.empty()) return {};
+    for (std::size_t at = text_.find("(00)"); at != std::string::npos;
+         at = text_.find("(00)", at + 1)) {
+        const std::string sscc = text_.substr(at + 4, 18);
+        if (sscc.starts_with(ssccPrefix_)) continue;
+        return "The SSCC " + sscc + " at position " + std::to_string(at + 1) +
+               " does not start with " + ssccPrefix_ +
+               " (SSCCPrefix: extension digit and GS1 Company Prefix): its serial reference is "
+               "used up, expecting a new serial range";
+    }
+    return {};
+}
+
+SymbolFacts EanCode128::symbolFacts() const {
+    SymbolFacts f;
+    const auto type = static_cast<CodeTypes>(CodeType());
+    const bool plain = type == CodeTypes::ctCODE128C || type == CodeTypes::ctCODE128FreeForm;
+    f.symbology = plain ? "Code 128" : "GS1-128";
+    f.data = text_;
+    // The line is spaced out character by character; a space between two spaces is data.
+    for (std::size_t i = 0; i < readableText_.size(); i += 2) f.readable += readableText_[i];
+    f.unitsBefore = 11;
+    f.symbolUnits = static_cast<int>(11 * codes_.size() + 13);
+    return f;
 }
 
 void EanCode128::LPrint(HDC hdc) {

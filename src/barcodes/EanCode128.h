@@ -46,6 +46,11 @@ public:
     const std::string& tokenText() const { return tokenText_; }
     const std::string& templateText() const { return templateText_; }
     bool HasSSCC() const { return hasSSCC_; }
+    // The SSCC's extension digit and GS1 Company Prefix (2 to 13 digits), which every SSCC of
+    // the code must start with; a counter that carries into them stops the element from
+    // printing (CodeStatus 10) instead of printing another company's SSCC. Empty: unchecked.
+    const std::string& SSCCPrefix() const { return ssccPrefix_; }
+    void setSSCCPrefix(const std::string& value);
     const std::vector<std::uint8_t>& codes() const { return codes_; }
     const std::vector<std::uint8_t>& bars() const { return bars_; }
     const std::string& readableText() const { return readableText_; }
@@ -66,6 +71,9 @@ public:
     // Prints as every barcode element does, then lays the box out for the designer again.
     void LPrint(HDC hdc) override;
     const Code128Layout& layout() const { return layout_; }
+    // The symbol's 11 k + 13 modules and a quiet zone of 11 on each side.
+    int symbolUnits() const override { return static_cast<int>(11 * (codes_.size() + 2) + 13); }
+    SymbolFacts symbolFacts() const override;
     const AutoText& autoText1() const { return digitBox(0); }
     AutoText& autoText1() { return digitBox(0); }
 
@@ -86,6 +94,8 @@ private:
     // After a counter step: the code text follows the token text, then encoding, redraw, save.
     void codeFromTokens();
     bool freeForm() const;
+    // The first SSCC of the code text that does not start with SSCCPrefix, as a message.
+    std::string serialReferenceProblem() const;
 
     std::optional<Gs1Encoder> encoder_;
     Code128Layout layout_;
@@ -101,6 +111,7 @@ private:
     bool hasLabelIncr_ = false;
     bool hasImpressionIncr_ = false;
     bool hasSSCC_ = false;
+    std::string ssccPrefix_;
 };
 
 } // namespace bw

@@ -12,6 +12,10 @@ const MemberTable<EanCode128>& EanCode128::memberTable() {
         MemberTable<E> t("EanCode128");
         addBarcodeMembers(t, "(10)123456");
         t.property(
+            "SSCCPrefix", V::String, Variant(std::string()),
+            [](E& e) { return Variant(e.SSCCPrefix()); },
+            [](E& e, const Variant& v) { e.setSSCCPrefix(v.toString().value()); });
+        t.property(
             "HasLabelIncr", V::Boolean, Variant(false),
             [](E& e) { return Variant(e.HasLabelIncr()); }, nullptr);
         t.property(

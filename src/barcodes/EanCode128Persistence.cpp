@@ -20,6 +20,7 @@ void EanCode128::readOwnProperties(const PropertyReader& in) {
     templateText_.clear();
     hasLabelIncr_ = hasImpressionIncr_ = hasSSCC_ = false;
     readCodeType(in);
+    ssccPrefix_ = in.readString("SSCCPrefix", std::string());
     readBoxSettings(in);
     loadTables();
     GetEanCode();
@@ -32,6 +33,7 @@ void EanCode128::writeOwnProperties(PropertyBag& bag) const {
         b.write(key, text_, std::string(defaultCode));
         return true;
     });
+    bag.write("SSCCPrefix", ssccPrefix_, std::string());
 }
 
 } // namespace bw

@@ -4,6 +4,7 @@
 #include "framework/base/Utf8.h"
 
 #include <array>
+#include <optional>
 #include <span>
 
 namespace bw {
@@ -26,6 +27,24 @@ std::string wrongCheckDigit(char found, int expected) {
 void put(std::vector<std::uint8_t>& modules, std::size_t at, std::span<const std::uint8_t> from,
          std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) modules[at + i] = from[i] != 0 ? 1 : 0;
+}
+
+// Twelve digits that are a UPC-A number with a valid check digit, as US packs print it, would
+// otherwise be read as the 13-digit form less its check digit and print another number. The
+// message says how to write the UPC-A reading, and for a leading 0 the other reading too.
+std::optional<std::string> upcaReading(std::string_view twelve) {
+    if (twelve[11] - '0' != digittext::gs1CheckDigit(twelve.substr(0, 11))) return std::nullopt;
+    const std::string digits(twelve);
+    const std::string asUpc = "as a UPC-A with its check digit it is " + digits +
+                              " (write 13 digits 0" + digits + ", or the 11 data digits " +
+                              digits.substr(0, 11) + ")";
+    if (twelve[0] != '0')
+        return "Invalid first digit '" + digits.substr(0, 1) + "' for UPC-A, expecting '0'; " +
+               asUpc;
+    const std::string asEan = digits + digitText(digittext::gs1CheckDigit(twelve));
+    return "Ambiguous UPC-A '" + digits + "': " + asUpc +
+           "; as 12 digits without their check digit it is " + asEan.substr(1) +
+           " (write 13 digits " + asEan + ")";
 }
 
 } // namespace
@@ -69,12 +88,24 @@ EanEncoding EanEncoder::GetEanCode(std::string_view text, CodeTypes type) const 
     switch (type) {
     case CodeTypes::ctEAN13:
     case CodeTypes::ctUPCA: {
+        // UPC-A's 11 data digits are its 13-digit form less the leading 0 and the check digit.
+        const std::string padded =
+            type == CodeTypes::ctUPCA && text.size() == 11 ? "0" + std::string(text) : "";
+        if (!padded.empty()) text = padded;
         if (text.size() != 12 && text.size() != 13) {
             out.status = EanStatus::WrongLength;
-            out.message =
-                "Invalid length " + std::to_string(text.size()) + ", expecting 12 or 13 digits";
+            out.message = "Invalid length " + std::to_string(text.size()) + ", expecting " +
+                          (type == CodeTypes::ctUPCA ? "11, 12 or 13" : "12 or 13") + " digits";
             out.emptiesText = true;
             return out;
+        }
+        if (type == CodeTypes::ctUPCA && text.size() == 12 && padded.empty()) {
+            if (auto ambiguous = upcaReading(text)) {
+                out.status =
+                    text[0] == '0' ? EanStatus::UpcaAmbiguous : EanStatus::UpcaNotLeadingZero;
+                out.message = std::move(*ambiguous);
+                return out;
+            }
         }
         // Any other first digit would make an EAN-13 symbol whose readable UPC-A digits leave
         // that digit out.
@@ -85,9 +116,11 @@ EanEncoding EanEncoder::GetEanCode(std::string_view text, CodeTypes type) const 
             return out;
         }
         const int check = digittext::gs1CheckDigit(text.substr(0, 12));
+        // A symbol of the corrected number would scan as another product than the one typed.
         if (text.size() == 13 && digit(12) != check) {
             out.status = EanStatus::WrongCheckDigit;
             out.message = wrongCheckDigit(text[12], check);
+            return out;
         }
         out.code = std::string(text.substr(0, 12)) + digitText(check);
         int d[12];

@@ -13,17 +13,20 @@
 
 namespace bw {
 
-// CodeStatus of EANCode. 0 and 1 carry a symbol, except 1 for EAN-8.
+// CodeStatus of EANCode. Only 0 carries a symbol.
 enum class EanStatus : std::int16_t {
     Encoded = 0,
-    // The text's own check digit is wrong. EAN-13 and UPC-A: the symbol carries the right one.
-    // EAN-8: no symbol, since printing one would read as a number other than the one typed.
+    // The text's own check digit is wrong. No symbol: one with the right digit would read as a
+    // number other than the one typed.
     WrongCheckDigit = 1,
     NotADigit = 2,   // a character is not a decimal digit
     WrongLength = 3, // too few or too many digits for the code type
     ZeroValue = 4,   // the text reads as the number 0 (empty, all zeros, starts with a letter)
     CodeTypeNotServed = 5,  // a Code 128 type: this encoder makes no symbol for it
     UpcaNotLeadingZero = 6, // UPC-A whose EAN-13 form does not start with 0
+    // UPC-A of 12 digits that are a valid UPC-A with its check digit, and would print other
+    // digits read as the 13-digit form less its check digit.
+    UpcaAmbiguous = 7,
 };
 
 struct EanEncoding {
@@ -32,7 +35,7 @@ struct EanEncoding {
     // The element empties its Text: statuses 2 and 4, and 3 except for EAN-8.
     bool emptiesText = false;
 
-    // Present only with a symbol (status 0, or 1 for EAN-13 and UPC-A).
+    // Present only with a symbol (status 0).
     std::string code;                  // the 13 or 8 digits with the computed check digit
     std::vector<std::uint8_t> modules; // 95 (EAN-13, UPC-A) or 67 (EAN-8) modules, 1 = bar
     std::string leadDigit;             // left of the symbol; empty for EAN-8

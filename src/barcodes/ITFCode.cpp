@@ -70,4 +70,17 @@ void ITFCode::setCodeType(std::int16_t value) {
     });
 }
 
+SymbolFacts ITFCode::symbolFacts() const {
+    SymbolFacts f;
+    const int n = encoding_.digitCount();
+    f.symbology = n == 14 ? "ITF-14" : "ITF";
+    f.data = encoding_.code;
+    f.readable = encoding_.code;
+    f.unitsPerX = 2; // a narrow bar is 2 units, a wide one 5
+    f.symbolUnits = 16 * n + 17;
+    f.unitsBefore = 0.1 * f.symbolUnits; // the quiet zone is a tenth of the symbol
+    f.bearerX = 2;
+    return f;
+}
+
 } // namespace bw

@@ -41,6 +41,8 @@ public:
     const std::string& ReadableText() const { return encoding_.readableText; }
     // The width unit and the widths of the last layout, in the units of its area.
     double UnitWidth() const { return unitWidth_; }
+    int symbolUnits() const override { return ItfSymbolLayout::unitCount(encoding_.digitCount()); }
+    SymbolFacts symbolFacts() const override;
     const ItfWidths& widths() const { return widths_; }
 
 protected:

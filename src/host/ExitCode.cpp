@@ -12,6 +12,10 @@ std::span<const ExitCodeText> exitCodeTexts() {
         {ExitCode::OutputFailed, "the output could not be written; counters left as they were"},
         {ExitCode::CountersUnsaved,
          "the counters could not be saved; nothing was handed to the printer"},
+        {ExitCode::RunStopped, "the run stopped before a label an element could not print; the "
+                               "labels before it printed and their counters saved"},
+        {ExitCode::CheckFailed,
+         "a barcode fails a check at this printer (smmain check says why); nothing printed"},
     };
     return texts;
 }

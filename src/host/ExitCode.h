@@ -9,12 +9,14 @@ namespace bw::host {
 
 enum class ExitCode : int {
     Ok = 0,
-    Failure = 1,        // anything unforeseen; the message says what
-    Usage = 2,          // a wrong command line, a quantity out of range, an unknown class
-    BadLabelFile = 3,   // the label file cannot be read or is not a valid label file
-    NoSuchPrinter = 4,  // the printer named is not installed
-    OutputFailed = 5,   // the printer's document could not be started or written
-    CountersUnsaved = 6 // the counters could not be saved: nothing was handed to the printer
+    Failure = 1,         // anything unforeseen; the message says what
+    Usage = 2,           // a wrong command line, a quantity out of range, an unknown class
+    BadLabelFile = 3,    // the label file cannot be read or is not a valid label file
+    NoSuchPrinter = 4,   // the printer named is not installed
+    OutputFailed = 5,    // the printer's document could not be started or written
+    CountersUnsaved = 6, // the counters could not be saved: nothing was handed to the printer
+    RunStopped = 7,      // an element could not print a label: the labels before it printed
+    CheckFailed = 8,     // a barcode fails a check at this printer: nothing printed
 };
 
 struct ExitCodeText {

@@ -2,6 +2,7 @@
 
 #include "framework/base/CaseFold.h"
 #include "framework/printers/CurrentPrinter.h"
+#include "host/CheckCommand.h"
 #include "host/CommandError.h"
 #include "host/CounterReservation.h"
 #include "host/CounterSaver.h"
@@ -58,6 +59,18 @@ bool takesWholeDocuments(const PrinterProfile& printer) {
     return printer.format != "png";
 }
 
+// "Name" (Class), as the label file names a control.
+std::string controlName(LabelFile& label, std::size_t index) {
+    return "\"" + label.name(index) + "\" (" + label.className(index) + ")";
+}
+
+std::string stopMessage(LabelFile& label, const RunStop& stop, int quantity) {
+    return "run stopped before label " + std::to_string(stop.label) + " of " +
+           std::to_string(quantity) + ": " +
+           controlName(label, static_cast<std::size_t>(stop.control)) +
+           " cannot print it: " + stop.problem;
+}
+
 } // namespace
 
 ExitCode PrintCommand::run(const PrintOptions& options, std::ostream& out, std::ostream& err) {
@@ -98,6 +111,11 @@ ExitCode PrintCommand::run(const PrintOptions& options, std::ostream& out, std::
         !options.output && printer.format == "cups" ? "printer " + printer.name : target.string();
     if (options.output) engine.setOutputFile(options.output->string());
 
+    // A barcode that would print no bars, or bars no scanner reads, stops the print here.
+    if (const std::string failure = CheckCommand::firstFailure(*label, printer.name);
+        !failure.empty())
+        throw CommandError(ExitCode::CheckFailed, failure + "; nothing printed");
+
     HostLabelForm form(*label);
     CounterSaver saver(*label);
     ProgressBar progress(options.quantity, !options.quiet);
@@ -133,6 +151,8 @@ ExitCode PrintCommand::run(const PrintOptions& options, std::ostream& out, std::
     }
     engine.PrintLabel(form, static_cast<std::int16_t>(options.quantity));
     progress.stop();
+    const std::optional<RunStop> stop = engine.run().stopped;
+    const std::int32_t printed = engine.run().LabelsPrinted;
 
     // The counters must be on disk before the document that carries their labels is.
     try {
@@ -147,6 +167,9 @@ ExitCode PrintCommand::run(const PrintOptions& options, std::ostream& out, std::
 
     const bool ended = engine.EndRun();
     const std::int32_t sheets = engine.SheetsPrinted();
+    if (stop && printed == 0 && ended)
+        throw CommandError(ExitCode::RunStopped,
+                           stopMessage(*label, *stop, options.quantity) + "; nothing printed");
     if (!ended || sheets == 0) {
         std::string counters = "the counters in " + options.file.string();
         if (!takesWholeDocuments(printer)) {
@@ -162,9 +185,13 @@ ExitCode PrintCommand::run(const PrintOptions& options, std::ostream& out, std::
         throw CommandError(ExitCode::OutputFailed,
                            "the labels could not be written to " + destination + "; " + counters);
     }
-    out << "printed " << options.quantity << " label" << (options.quantity == 1 ? "" : "s")
-        << " on " << sheets << " sheet" << (sheets == 1 ? "" : "s") << " to " << destination
-        << "\n";
+    const std::string done = "printed " + std::to_string(printed) + " label" +
+                             (printed == 1 ? "" : "s") + " on " + std::to_string(sheets) +
+                             " sheet" + (sheets == 1 ? "" : "s") + " to " + destination;
+    if (stop)
+        throw CommandError(ExitCode::RunStopped, stopMessage(*label, *stop, options.quantity) +
+                                                     "; " + done + ", counters saved");
+    out << done << "\n";
     return ExitCode::Ok;
 }
 

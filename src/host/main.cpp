@@ -2,6 +2,7 @@
 
 #include "framework/platform/HeadlessHost.h"
 #include "host/CatalogCommands.h"
+#include "host/CheckCommand.h"
 #include "host/CommandError.h"
 #include "host/ExitCode.h"
 #include "host/PreviewCommand.h"
@@ -54,6 +55,15 @@ int main(int argc, char** argv) {
     previewCommand->add_option("--dpi", preview.dpi, "resolution of the picture")
         ->capture_default_str();
 
+    bw::host::CheckOptions check;
+    std::string checkPrinter;
+    CLI::App* checkCommand = app.add_subcommand(
+        "check", "Check every barcode of a label file as it will print: OK, WARN or FAIL a line");
+    checkCommand->add_option("FILE", check.file, "label file (JSON)")->required();
+    checkCommand->add_option("--printer", checkPrinter,
+                             "printer to check for instead of the file's");
+    checkCommand->add_flag("--strict", check.strict, "a warning fails too");
+
     CLI::App* printersCommand =
         app.add_subcommand("printers", "List the installed printers; * marks the current one");
     CLI::App* classesCommand = app.add_subcommand("classes", "List the creatable classes");
@@ -81,6 +91,9 @@ int main(int argc, char** argv) {
             code = bw::host::PrintCommand::run(print, std::cout, std::cerr);
         } else if (previewCommand->parsed()) {
             code = bw::host::PreviewCommand::run(preview, std::cout);
+        } else if (checkCommand->parsed()) {
+            if (!checkPrinter.empty()) check.printer = checkPrinter;
+            code = bw::host::CheckCommand::run(check, std::cout);
         } else if (printersCommand->parsed()) {
             code = bw::host::CatalogCommands::printers(std::cout, std::cerr);
         } else if (classesCommand->parsed()) {

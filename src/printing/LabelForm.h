@@ -35,6 +35,8 @@ public:
     virtual ~PrintableElement() = default;
     // Draws the element at its position on `hdc`, whose logical unit is one twip.
     virtual void LPrint(HDC hdc) = 0;
+    // What keeps the element from printing as it should on `hdc`; empty when nothing does.
+    virtual std::string PrintProblem(HDC hdc) = 0;
     virtual void DoLabelIncrement() = 0;
     virtual void DoImpressionIncrement() = 0;
     virtual void DoResetIncr() = 0;

@@ -68,7 +68,9 @@ public:
     // Opens a document named `s`; true when it was started.
     bool StartRun(const std::string& s);
     // Prints `quan` labels of `xlabel`; returns false. Counters advance only for labels that
-    // reached the printer.
+    // reached the printer. Before each label it records, every printable element is asked
+    // whether it can print it; the first that cannot stops the run before that label
+    // (run().stopped), and the run prints nothing more until the next StartRun.
     bool PrintLabel(LabelForm& xlabel, std::int16_t quan);
     // Plays a finished recording into `quan` successive slots; returns false.
     bool PrintMeta(HENHMETAFILE theMeta, std::int16_t quan, HENHMETAFILE Flashmeta);
@@ -127,6 +129,9 @@ private:
 
     // The label loop.
     StepResult SMPrintLabel(LabelForm& xlabel, std::int16_t quan);
+    // Asks every printable element whether it can print the next label; at the first that
+    // cannot, the run stops there (run().stopped) and the answer is true.
+    bool stopsBefore(LabelForm& xlabel, std::int32_t played);
     void SMPrintType(LabelControl& control, bool printNormal, bool printFlipped,
                      const StepSurfaces& surfaces);
     HDC StartMeta(const RECT& window, const RECT& viewport);

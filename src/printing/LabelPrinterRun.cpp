@@ -71,6 +71,8 @@ bool LabelPrinter::StartRun(const std::string& s) {
         const DOCINFO doc{s, outputFile_};
         run_.RunOpen = true;
         run_.SheetsPrinted = 0;
+        run_.LabelsPrinted = 0;
+        run_.stopped.reset();
         run_.pageOpen = false;
         started = gdi::StartDoc(hdc, doc) > 0;
         if (started) run_.PageToStart = true;
@@ -114,6 +116,7 @@ void LabelPrinter::KillRun() {
 bool LabelPrinter::PrintLabel(LabelForm& xlabel, std::int16_t quan) {
     bool result = false;
     guarded(host_, "LabelPrinter:PrintLabel", [&] {
+        if (run_.stopped) return; // a stopped run prints nothing more
         const std::int32_t controls = xlabel.ControlCount();
         bool perImpression = false;
         if (controls != 0)
@@ -124,17 +127,19 @@ bool LabelPrinter::PrintLabel(LabelForm& xlabel, std::int16_t quan) {
         if (perImpression) {
             // Each impression is recorded anew, after the previous one's increment.
             for (std::int32_t i = 1; i <= quan; ++i) {
+                if (stopsBefore(xlabel, played)) break;
                 const StepResult step = SMPrintLabel(xlabel, 1);
                 result = step.result;
                 if (step.played == 0) break; // the printer took nothing: no count for it
                 played += step.played;
                 IncrementImpression(xlabel);
             }
-        } else {
+        } else if (!stopsBefore(xlabel, 0)) {
             const StepResult step = SMPrintLabel(xlabel, quan);
             result = step.result;
             played = step.played;
         }
+        run_.LabelsPrinted += played;
         // A counter advances for labels that were printed, never for none.
         if (controls > 0 && played > 0) {
             IncrementLabel(xlabel);
@@ -142,6 +147,22 @@ bool LabelPrinter::PrintLabel(LabelForm& xlabel, std::int16_t quan) {
         }
     });
     return result;
+}
+
+bool LabelPrinter::stopsBefore(LabelForm& xlabel, std::int32_t played) {
+    const HDC hdc = printer_.hdc();
+    const std::int32_t count = xlabel.ControlCount();
+    for (std::int32_t i = 0; i < count; ++i) {
+        LabelControl& control = xlabel.Controls(i);
+        if (control.Tag() != printableTag) continue;
+        // An element that cannot answer is printed as before; its failure is logged.
+        std::string problem = guarded(host_, "LabelPrinter:PrintProblem", std::string(),
+                                      [&] { return control.oref().PrintProblem(hdc); });
+        if (problem.empty()) continue;
+        run_.stopped = RunStop{run_.LabelsPrinted + played + 1, i, std::move(problem)};
+        return true;
+    }
+    return false;
 }
 
 LabelPrinter::StepResult LabelPrinter::SMPrintLabel(LabelForm& xlabel, std::int16_t quan) {

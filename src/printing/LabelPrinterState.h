@@ -7,6 +7,8 @@
 #include "framework/gdi/UniqueGdiObject.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace bw {
@@ -59,6 +61,15 @@ struct PageGeometry {
     std::int32_t PageHeightTwips = 0;
 };
 
+// Why a run stopped before all its labels: the label it stopped before (counted from 1 in the
+// run), the control of the form (its index) whose element cannot print that label, and what
+// the element answered.
+struct RunStop {
+    std::int32_t label = 0;
+    std::int32_t control = 0;
+    std::string problem;
+};
+
 struct RunState {
     bool RunOpen = false;
     bool PageToStart = false;
@@ -72,6 +83,9 @@ struct RunState {
     std::int32_t LabelY = 0;
     std::int16_t OffsetX = 0;
     std::int16_t OffsetY = 0;
+    std::int32_t LabelsPrinted = 0; // labels handed to the printer in this run
+    // Set when an element could not print the next label; the run prints nothing more.
+    std::optional<RunStop> stopped;
 };
 
 // Labels printed head to head in pairs.

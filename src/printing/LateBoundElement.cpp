@@ -10,6 +10,11 @@ void LateBoundElement::LPrint(HDC hdc) {
     element_.callMethod("LPrint", std::span<Variant>(&handle, 1));
 }
 
+std::string LateBoundElement::PrintProblem(HDC hdc) {
+    Variant handle(static_cast<std::int32_t>(hdc));
+    return element_.callMethod("PrintProblem", std::span<Variant>(&handle, 1)).toString().value();
+}
+
 void LateBoundElement::DoLabelIncrement() {
     element_.callMethod("DoLabelIncrement", {});
 }

@@ -1,7 +1,7 @@
 #pragma once
 // An element reached by name through its member table, as the engine's contract asks for it:
-// LPrint, the counter steps, CentreAngle and the print frame. Every element class of the
-// library has these members in its table, so any of them can be printed this way; a member an
+// LPrint, PrintProblem, the counter steps, CentreAngle and the print frame. Every element class of
+// the library has these members in its table, so any of them can be printed this way; a member an
 // element lacks raises error 438 when it is used.
 
 #include "framework/component/Object.h"
@@ -15,6 +15,7 @@ public:
     explicit LateBoundElement(Object& element) : element_(element) {}
 
     void LPrint(HDC hdc) override;
+    std::string PrintProblem(HDC hdc) override;
     void DoLabelIncrement() override;
     void DoImpressionIncrement() override;
     void DoResetIncr() override;

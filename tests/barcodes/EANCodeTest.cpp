@@ -76,8 +76,8 @@ TEST_F(EANCodeTest, EveryCodeStatusAndWhatItDrawsAndPrints) {
         bool symbol;
     } cases[] = {
         /*0*/ {EAN13, "5012345678900", 0, "5012345678900", true},
-        /*1*/ {EAN13, "5012345678901", 1, "5012345678901", true}, // drawn with the right digit
-        /*2*/ {EAN8, "96385075", 1, "96385075", false},           // would read as 96385074
+        /*1*/ {EAN13, "5012345678901", 1, "5012345678901", false}, // would read as ...900
+        /*2*/ {EAN8, "96385075", 1, "96385075", false},            // would read as 96385074
         /*3*/ {EAN13, "50123456789A0", 2, "", false},
         /*4*/ {EAN13, "12345", 3, "", false},
         /*5*/ {EAN8, "12345", 3, "12345", false},
@@ -85,6 +85,8 @@ TEST_F(EANCodeTest, EveryCodeStatusAndWhatItDrawsAndPrints) {
         /*7*/ {EAN13, "A5012345678900", 4, "", false},
         /*8*/ {2, "1231234", 5, "1231234", false},                // a Code 128 type
         /*9*/ {UPCA, "1036000291452", 6, "1036000291452", false}, // UPC-A starts with 0
+        /*10*/ {UPCA, "0036000291453", 1, "0036000291453", false},
+        /*11*/ {UPCA, "036000291452", 7, "036000291452", false}, // reads two ways
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
@@ -96,9 +98,6 @@ TEST_F(EANCodeTest, EveryCodeStatusAndWhatItDrawsAndPrints) {
         EXPECT_EQ(code.CodeStatus(), c.status);
         EXPECT_EQ(code.Text(), c.textAfter);
         EXPECT_EQ(code.hasSymbol(), c.symbol);
-        if (c.status == 1 && c.symbol) {
-            EXPECT_EQ(code.encoding().code, "5012345678900");
-        }
 
         // The design view: the frame (white, without a border), and bars only with a symbol.
         code.ReDraw();

@@ -86,8 +86,6 @@ TEST_F(EanEncoderTest, SplitsTheDigitsForTheBoxesAroundTheSymbol) {
         {"123456123456", EAN13, "1", "2 3 4 5 6 1 ", "2 3 4 5 6 0 ", " "},
         {"1231234", EAN8, "", "1 2 3 1 ", "2 3 4 4 ", ""},
         {"0123456234567", UPCA, "1", "2 3 4 5 6 ", "2 3 4 5 6 ", "7"},
-        // A wrong EAN-13 check digit shows the right one, as the bars do.
-        {"1234561234561", EAN13, "1", "2 3 4 5 6 1 ", "2 3 4 5 6 0 ", " "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -157,7 +155,7 @@ TEST_F(EanEncoderTest, ReportsEveryStatusWithWhatWasFoundAndExpected) {
          "Invalid length 5, expecting 12 or 13 digits"},
         /*7*/
         {"12345", UPCA, EanStatus::WrongLength, true, false,
-         "Invalid length 5, expecting 12 or 13 digits"},
+         "Invalid length 5, expecting 11, 12 or 13 digits"},
         // EAN-8 keeps the text of a wrong length.
         /*8*/
         {"12345", EAN8, EanStatus::WrongLength, false, false,
@@ -166,10 +164,10 @@ TEST_F(EanEncoderTest, ReportsEveryStatusWithWhatWasFoundAndExpected) {
         {"12345612345600", EAN13, EanStatus::WrongLength, true, false,
          "Invalid length 14, expecting 12 or 13 digits"},
         /*10*/
-        {"1234561234561", EAN13, EanStatus::WrongCheckDigit, false, true,
+        {"1234561234561", EAN13, EanStatus::WrongCheckDigit, false, false,
          "Invalid check digit '1', expecting '0'"},
         /*11*/
-        {"0123456234560", UPCA, EanStatus::WrongCheckDigit, false, true,
+        {"0123456234560", UPCA, EanStatus::WrongCheckDigit, false, false,
          "Invalid check digit '0', expecting '7'"},
         /*12*/
         {"12312345", EAN8, EanStatus::WrongCheckDigit, false, false,
@@ -197,11 +195,51 @@ TEST_F(EanEncoderTest, ReportsEveryStatusWithWhatWasFoundAndExpected) {
     }
 }
 
-TEST_F(EanEncoderTest, WrongEan13CheckDigitGivesTheSymbolOfTheCorrectedCode) {
-    const EanEncoding wrong = encoder.GetEanCode("1234561234561", EAN13);
-    const EanEncoding right = encoder.GetEanCode("1234561234560", EAN13);
-    EXPECT_EQ(wrong.code, "1234561234560");
-    EXPECT_EQ(wrong.modules, right.modules);
+// A symbol with the corrected check digit would scan as another product than the one typed,
+// so a wrong check digit gives no symbol at all, as for EAN-8.
+TEST_F(EanEncoderTest, WrongCheckDigitNeverMakesASymbol) {
+    for (const auto& [text, type] :
+         {std::pair{"1234561234561", EAN13}, std::pair{"0036000291453", UPCA},
+          std::pair{"12312345", EAN8}}) {
+        const EanEncoding r = encoder.GetEanCode(text, type);
+        EXPECT_EQ(r.status, EanStatus::WrongCheckDigit) << text;
+        EXPECT_FALSE(r.hasSymbol()) << text;
+        EXPECT_TRUE(r.code.empty()) << text;
+    }
+}
+
+// Twelve digits as a US pack prints them: read the 13-digit way they would make a valid UPC-A
+// of another product. Refused with both readings; every other text keeps its reading.
+TEST_F(EanEncoderTest, TwelveDigitUpcaThatReadsTwoWaysIsRefused) {
+    struct Case {
+        const char* text;
+        EanStatus status;
+        const char* code; // the symbol's digits when encoded
+    } cases[] = {
+        // The label: UPC-A 036000291452 would print as 360002914522.
+        {"036000291452", EanStatus::UpcaAmbiguous, ""},
+        {"0036000291452", EanStatus::Encoded, "0036000291452"}, // 13 digits: unambiguous
+        {"03600029145", EanStatus::Encoded, "0036000291452"},   // the 11 data digits
+        {"003600029145", EanStatus::Encoded, "0036000291452"},  // not a valid UPC-A itself
+        {"012312312312", EanStatus::Encoded, "0123123123125"},  // likewise
+        {"712345678904", EanStatus::UpcaNotLeadingZero, ""},    // a UPC-A, 13-digit form refused
+        {"036000291452", EanStatus::Encoded, "0360002914522"},  // as EAN-13 it is what it says
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const EanEncoding r = encoder.GetEanCode(c.text, i + 1 == std::size(cases) ? EAN13 : UPCA);
+        EXPECT_EQ(r.status, c.status) << c.text << ": " << r.message;
+        EXPECT_EQ(r.code, c.code) << c.text;
+    }
+    EXPECT_EQ(encoder.GetEanCode("036000291452", UPCA).message,
+              "Ambiguous UPC-A '036000291452': as a UPC-A with its check digit it is "
+              "036000291452 (write 13 digits 0036000291452, or the 11 data digits 03600029145); "
+              "as 12 digits without their check digit it is 360002914522 (write 13 digits "
+              "0360002914522)");
+    EXPECT_EQ(encoder.GetEanCode("712345678904", UPCA).message,
+              "Invalid first digit '7' for UPC-A, expecting '0'; as a UPC-A with its check digit "
+              "it is 712345678904 (write 13 digits 0712345678904, or the 11 data digits "
+              "71234567890)");
 }
 
 TEST_F(EanEncoderTest, SampleTextsEncode) {

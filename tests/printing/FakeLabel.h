@@ -20,7 +20,9 @@ public:
         : name_(std::move(name)), journal_(journal), frame_(frame) {}
 
     bool failPrint = false;
-    std::vector<int> printedOn; // object type of every context LPrint was given
+    std::vector<int> printedOn;    // object type of every context LPrint was given
+    std::string problem;           // what PrintProblem answers, once it has
+    int problemFromImpression = 0; // ... counted this many impressions
 
     void LPrint(HDC hdc) override {
         journal_.push_back(name_ + ".LPrint");
@@ -30,8 +32,14 @@ public:
         const ScopedSelect pen(hdc, gdi::GetStockObject(NULL_PEN));
         gdi::Rectangle(hdc, frame_.left, frame_.top, frame_.right, frame_.bottom);
     }
+    std::string PrintProblem(HDC) override {
+        return impressions_ >= problemFromImpression ? problem : std::string();
+    }
     void DoLabelIncrement() override { journal_.push_back(name_ + ".label"); }
-    void DoImpressionIncrement() override { journal_.push_back(name_ + ".impression"); }
+    void DoImpressionIncrement() override {
+        journal_.push_back(name_ + ".impression");
+        ++impressions_;
+    }
     void DoResetIncr() override { journal_.push_back(name_ + ".reset"); }
     double CentreAngle() override { return angle_; }
     void setCentreAngle(double value) override { angle_ = value; }
@@ -58,6 +66,7 @@ private:
     RECT frame_;
     double angle_ = 0;
     std::int16_t orientation_ = 0;
+    int impressions_ = 0;
 };
 
 class FakeControl final : public LabelControl {

@@ -205,6 +205,50 @@ TEST_F(LabelPrinterRun, PerImpressionCountersRecordEveryLabelAnew) {
     EXPECT_TRUE(engine.EndRun());
 }
 
+// A counter step that leaves an element unable to print (a barcode whose code became invalid)
+// stops the run before that label: the labels before it are printed and counted, and the run
+// says which label, which control and why.
+TEST_F(LabelPrinterRun, AnElementThatCannotPrintStopsTheRunBeforeItsLabel) {
+    LabelPrinter engine(host);
+    ASSERT_TRUE(setUpPage(engine, Sheet{}));
+    engine.setOutputFile(out("stopped.pdf").string());
+    TraceLog& trace = tracePrinter();
+    FakeForm form;
+    form.add("P", RECT{0, 0, 2000, 500});
+    FakeElement& counter = form.add("P", RECT{0, 600, 2000, 1100}, true, true);
+    counter.problem = "CodeStatus 1: Invalid check digit '3', expecting '2'";
+    counter.problemFromImpression = 2;
+    ASSERT_TRUE(engine.StartRun("stopped"));
+    engine.PrintLabel(form, 5);
+    EXPECT_EQ(form.journal,
+              (std::vector<std::string>{"e1.LPrint", "e2.LPrint", "e2.impression", "e1.LPrint",
+                                        "e2.LPrint", "e2.impression", "e2.label", "e2.reset"}));
+    EXPECT_EQ(countOf(trace, "PlayEnhMetaFile"), 2u);
+    EXPECT_EQ(engine.run().LabelsPrinted, 2);
+    ASSERT_TRUE(engine.run().stopped);
+    EXPECT_EQ(engine.run().stopped->label, 3);
+    EXPECT_EQ(engine.run().stopped->control, 1);
+    EXPECT_EQ(engine.run().stopped->problem, counter.problem);
+
+    // A stopped run prints nothing more; the page with its two labels still comes out.
+    engine.PrintLabel(form, 1);
+    EXPECT_EQ(form.journal.size(), 8u);
+    EXPECT_TRUE(engine.EndRun());
+    EXPECT_EQ(engine.SheetsPrinted(), 1);
+
+    // Unable from the first label: nothing printed, no counter moved; a new run starts afresh.
+    FakeForm blocked;
+    blocked.add("P", RECT{0, 0, 2000, 500}, true).problem = "too narrow";
+    ASSERT_TRUE(engine.StartRun("blocked"));
+    EXPECT_FALSE(engine.run().stopped);
+    engine.PrintLabel(blocked, 3);
+    EXPECT_TRUE(blocked.journal.empty());
+    EXPECT_EQ(engine.run().stopped->label, 1);
+    EXPECT_EQ(engine.run().LabelsPrinted, 0);
+    EXPECT_TRUE(engine.EndRun());
+    EXPECT_EQ(engine.SheetsPrinted(), 0);
+}
+
 TEST_F(LabelPrinterRun, NoCounterMovesForLabelsThePrinterNeverGot) {
     struct Case {
         const char* what;

@@ -114,6 +114,10 @@ void Element::setOrientation(std::int16_t value) {
 
 // ---- Layout and drawing ------------------------------------------------------------------
 
+std::string Element::PrintProblem(HDC) {
+    return {};
+}
+
 void Element::LPrint(HDC hdc) {
     guardedAlert(host_, tagFor("LPrint"), printFailureAlert(), [&] {
         const bool plain = backColor_ == white || Orientation(orientation_).isCurve();

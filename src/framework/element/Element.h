@@ -64,6 +64,10 @@ public:
     // ---- Layout and drawing ------------------------------------------------------------
     // Draws the element at (PLeft, PTop) on a context whose unit is one twip, y downwards.
     virtual void LPrint(HDC hdc);
+    // What keeps the element from printing as it should on `hdc`, a print context whose unit
+    // is one twip; empty when nothing does. The print engine asks before every label it
+    // records and stops the run at the first answer, so no label leaves with a part missing.
+    virtual std::string PrintProblem(HDC hdc);
     // Draws the design view, as LPrint would at (0,0), when AutoRefresh is on.
     virtual void ReDraw();
     // Marks the layout stale and redraws when AutoRefresh is on.

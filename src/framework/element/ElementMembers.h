@@ -89,6 +89,9 @@ MemberTable<T>& addElementMembers(MemberTable<T>& t, const ElementMemberSet& set
         e.LPrint(handleArgument(args[0]));
         return Variant();
     });
+    t.method("PrintProblem", {"thehdc"}, V::String, [](T& e, std::span<Variant> args) {
+        return Variant(e.PrintProblem(handleArgument(args[0])));
+    });
     t.method("ReDraw", {}, V::Empty, [](T& e, std::span<Variant>) {
         e.ReDraw();
         return Variant();

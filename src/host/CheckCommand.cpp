@@ -1,0 +1,101 @@
+#include "host/CheckCommand.h"
+
+#include "barcodes/BarcodeElement.h"
+#include "barcodes/DotPitch.h"
+#include "barcodes/Gs1AiCheck.h"
+#include "barcodes/SymbolCheck.h"
+#include "framework/printers/CurrentPrinter.h"
+#include "host/CommandError.h"
+#include "host/LabelFile.h"
+#include "host/LabelFileError.h"
+#include "host/PageSetUp.h"
+#include "printing/LabelPrinter.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace bw::host {
+
+namespace {
+
+std::string controlName(LabelFile& label, std::size_t index) {
+    return "\"" + label.name(index) + "\" (" + label.className(index) + ")";
+}
+
+BarcodeElement* barcodeAt(LabelFile& label, std::size_t index) {
+    if (label.tag(index) != "P") return nullptr;
+    return dynamic_cast<BarcodeElement*>(&label.element(index));
+}
+
+// The GS1 element strings a barcode carries: a GTIN for EAN/UPC and ITF-14, the AIs of GS1-128.
+std::vector<Gs1ElementString> carried(const SymbolFacts& f) {
+    if (f.symbology == "GS1-128" && f.data.starts_with("("))
+        return Gs1AiCheck::elementStrings(f.data);
+    if (f.symbology == "Code 128" || f.symbology == "ITF") return {};
+    return {Gs1ElementString{
+        "01", std::string(14 - std::min<std::size_t>(14, f.data.size()), '0') + f.data, 1, 1}};
+}
+
+} // namespace
+
+std::string CheckCommand::firstFailure(LabelFile& label, const std::string& printer) {
+    const HDC hdc = CurrentPrinter::instance().hdc();
+    const DotPitch pitch = DotPitch::of(hdc);
+    for (std::size_t i = 0; i < label.controlCount(); ++i) {
+        if (label.tag(i) != "P") continue;
+        const std::string prefix =
+            controlName(label, i) + " cannot print on printer \"" + printer + "\": ";
+        if (BarcodeElement* barcode = barcodeAt(label, i)) {
+            for (const SymbolFinding& f : SymbolCheck::check(*barcode, pitch))
+                if (f.verdict == Verdict::FAIL)
+                    return prefix + (f.check == "width" ? "" : f.check + ": ") + f.detail;
+        } else if (std::string problem = label.element(i).PrintProblem(hdc); !problem.empty()) {
+            return prefix + problem;
+        }
+    }
+    return {};
+}
+
+ExitCode CheckCommand::run(const CheckOptions& options, std::ostream& out) {
+    std::optional<LabelFile> label;
+    try {
+        label.emplace(options.file);
+    } catch (const LabelFileError& e) {
+        throw CommandError(ExitCode::BadLabelFile, e.what());
+    }
+    LabelPrinter engine;
+    engine.setDesignMode(false);
+    const std::string printerName = options.printer.value_or(label->page().printer);
+    PageSetUp::apply(engine, label->page(), label->compensation(), printerName);
+    const PrinterProfile printer = CurrentPrinter::instance().profile();
+    const DotPitch pitch = DotPitch::of(CurrentPrinter::instance().hdc());
+    out << options.file.string() << " on printer \"" << printer.name << "\" (" << printer.dpiX
+        << " x " << printer.dpiY << " dpi):\n";
+
+    int counts[3] = {0, 0, 0};
+    const auto line = [&](Verdict v, const std::string& who, const std::string& text) {
+        ++counts[static_cast<int>(v)];
+        const std::string_view name = SymbolCheck::name(v);
+        out << name << std::string(6 - name.size(), ' ') << who << ": " << text << "\n";
+    };
+    std::vector<Gs1ElementString> pack;
+    for (std::size_t i = 0; i < label->controlCount(); ++i) {
+        BarcodeElement* barcode = barcodeAt(*label, i);
+        if (!barcode) continue;
+        const std::string who = "\"" + label->name(i) + "\"";
+        for (const SymbolFinding& f : SymbolCheck::check(*barcode, pitch))
+            line(f.verdict, who, f.check + ": " + f.detail);
+        if (barcode->hasSymbol())
+            for (Gs1ElementString& e : carried(barcode->symbolFacts()))
+                pack.push_back(std::move(e));
+    }
+    // Required and exclusive pairings hold for all the carriers on a pack together.
+    for (const std::string& w : Gs1AiCheck::pairingWarnings(pack))
+        line(Verdict::WARN, "label", "GS1 pairing: " + w);
+
+    out << counts[2] << " FAIL, " << counts[1] << " WARN, " << counts[0] << " OK\n";
+    const bool failed = counts[2] > 0 || (options.strict && counts[1] > 0);
+    return failed ? ExitCode::CheckFailed : ExitCode::Ok;
+}
+
+} // namespace bw::host

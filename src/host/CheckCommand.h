@@ -1,0 +1,34 @@
+#pragma once
+// smmain check: every barcode of a label file as it will print on a printer, against the GS1
+// figures, one line per finding (OK, WARN or FAIL); and the same FAIL checks for smmain print
+// before it prints anything.
+
+#include "host/ExitCode.h"
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace bw::host {
+
+class LabelFile;
+
+struct CheckOptions {
+    std::filesystem::path file;
+    std::optional<std::string> printer; // instead of the file's
+    bool strict = false;                // a warning fails too
+};
+
+class CheckCommand {
+public:
+    // Ok when nothing fails, CheckFailed when something does. Throws CommandError for a file
+    // or printer it cannot use.
+    static ExitCode run(const CheckOptions& options, std::ostream& out);
+
+    // The first printable control that cannot print as it should on the current printer,
+    // named, with what fails; empty when none. `printer` names the printer in the message.
+    static std::string firstFailure(LabelFile& label, const std::string& printer);
+};
+
+} // namespace bw::host
