@@ -1,6 +1,6 @@
 // The GS1 AI checker on random bracketed texts: it must never crash, must place every finding
 // inside the text, and whatever it passes must be AIs of the table whose data stays in the GS1
-// character set and fits one symbol.
+// character sets (82, with '#' of set 39 and '=' of base64url) and fits one symbol.
 
 #include "barcodes/Gs1AiCheck.h"
 #include "barcodes/Gs1AiTable.h"
@@ -26,8 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (Gs1AiCheck::dataCharacters(elements) > Gs1AiCheck::maxDataCharacters) __builtin_trap();
     for (const Gs1ElementString& e : elements) {
         if (!Gs1AiTable::find(e.ai)) __builtin_trap();
-        for (std::size_t pos = 0; pos < e.data.size();)
-            if (!Gs1AiCheck::inCharacterSet82(utf8::next(e.data, pos))) __builtin_trap();
+        for (std::size_t pos = 0; pos < e.data.size();) {
+            const char32_t c = utf8::next(e.data, pos);
+            if (!Gs1AiCheck::inCharacterSet82(c) && c != U'#' && c != U'=') __builtin_trap();
+        }
     }
     if (Gs1Encoder::IsValidAiFormat(text)) Gs1Encoder::InsertFunc1(text);
     return 0;

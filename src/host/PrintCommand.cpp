@@ -153,6 +153,10 @@ ExitCode PrintCommand::run(const PrintOptions& options, std::ostream& out, std::
     progress.stop();
     const std::optional<RunStop> stop = engine.run().stopped;
     const std::int32_t printed = engine.run().LabelsPrinted;
+    // A raster printer's counters were saved ahead for the whole run: a stopped run writes
+    // back every control as it is, to match the labels that were printed.
+    if (stop)
+        for (std::size_t i = 0; i < label->controlCount(); ++i) saver.request(i);
 
     // The counters must be on disk before the document that carries their labels is.
     try {
