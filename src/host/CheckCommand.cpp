@@ -12,6 +12,7 @@
 #include "printing/LabelPrinter.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace bw::host {
@@ -34,6 +35,26 @@ std::vector<Gs1ElementString> carried(const SymbolFacts& f) {
     if (f.symbology == "Code 128" || f.symbology == "ITF") return {};
     return {Gs1ElementString{
         "01", std::string(14 - std::min<std::size_t>(14, f.data.size()), '0') + f.data, 1, 1}};
+}
+
+// How far an element reaches past the label it is printed on; every slot is clipped to the
+// label, so that part never prints. Empty when it stays inside.
+std::string pastTheLabel(const BarcodeElement& e, double labelWidth, double labelHeight) {
+    if (!(labelWidth > 0) || !(labelHeight > 0)) return {};
+    constexpr double mmPerTwip = 25.4 / 1440;
+    std::string out;
+    const auto edge = [&](double past, const char* side) {
+        if (past <= 0.5) return; // within half a twip of the edge
+        char mm[32];
+        std::snprintf(mm, sizeof mm, "%.1f", past * mmPerTwip);
+        out +=
+            (out.empty() ? "" : ", ") + std::string(mm) + " mm past the label's " + side + " edge";
+    };
+    edge(-static_cast<double>(e.PLeft()), "left");
+    edge(-static_cast<double>(e.PTop()), "top");
+    edge(static_cast<double>(e.PLeft()) + e.PWidth() - labelWidth, "right");
+    edge(static_cast<double>(e.PTop()) + e.PHeight() - labelHeight, "bottom");
+    return out.empty() ? out : "the element reaches " + out + ", where the slot cuts it off";
 }
 
 } // namespace
@@ -85,6 +106,9 @@ ExitCode CheckCommand::run(const CheckOptions& options, std::ostream& out) {
         const std::string who = "\"" + label->name(i) + "\"";
         for (const SymbolFinding& f : SymbolCheck::check(*barcode, pitch))
             line(f.verdict, who, f.check + ": " + f.detail);
+        const PageGeometry& g = engine.geometry();
+        if (std::string past = pastTheLabel(*barcode, g.LabelWidth, g.LabelHeight); !past.empty())
+            line(Verdict::WARN, who, "position: " + past);
         if (barcode->hasSymbol())
             for (Gs1ElementString& e : carried(barcode->symbolFacts()))
                 pack.push_back(std::move(e));

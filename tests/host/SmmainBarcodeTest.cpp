@@ -124,6 +124,22 @@ TEST_F(SmmainBarcodeTest, CheckReportsEveryBarcodeAtThePrintersResolution) {
     EXPECT_NE(thermal.out.find("WARN  \"Gtin\": X-dimension: 0.250 mm (2 dots at 203 dpi), 76%"),
               std::string::npos)
         << thermal.out;
+
+    // The slot is clipped to the label (100 x 50 mm): what reaches past it never prints.
+    write(labelFile("PDF", {{"name", "Low"},
+                            {"class", "EANCode"},
+                            {"tag", "P"},
+                            {"properties",
+                             {{"PLeft", 100},
+                              {"PTop", 2000},
+                              {"PWidth", 2000},
+                              {"PHeight", 1300},
+                              {"code", "5012345678900"}}}}));
+    const SmmainResult low = smmain({"check", "label.json"});
+    EXPECT_NE(low.out.find("WARN  \"Low\": position: the element reaches 8.2 mm past the label's "
+                           "bottom edge, where the slot cuts it off\n"),
+              std::string::npos)
+        << low.out;
 }
 
 // Red bars vanish under a scanner's red light: check fails them, and print refuses them.
