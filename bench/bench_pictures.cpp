@@ -100,4 +100,27 @@ void BM_SinglePixelCopies100x100(benchmark::State& state) {
 }
 BENCHMARK(BM_SinglePixelCopies100x100)->Unit(benchmark::kMillisecond);
 
+// The same quarter turn read and written a pixel at a time, as AutoText turns its pictures.
+void BM_QuarterTurnByPixels(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    const HBITMAP bitmap = LoadImageFromMemory(picture24(side, side));
+    const HDC window = CreateWindowDC(side, side);
+    const HDC source = CreateCompatibleDC(window);
+    const HDC target = CreateCompatibleDC(window);
+    const HBITMAP turned = CreateCompatibleBitmap(window, side, side);
+    SelectObject(source, bitmap);
+    SelectObject(target, turned);
+    for (auto _ : state)
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                SetPixel(target, x, y, GetPixel(source, y, side - 1 - x));
+    state.SetItemsProcessed(state.iterations() * side * side);
+    DeleteDC(target);
+    DeleteDC(source);
+    DeleteDC(window);
+    DeleteObject(turned);
+    DeleteObject(bitmap);
+}
+BENCHMARK(BM_QuarterTurnByPixels)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -8,4 +8,5 @@ bw_embed_resources(TARGET bwctrls NAMESPACE bw::resources FILES
   ITFTABLES ${PROJECT_SOURCE_DIR}/resources/barcodes/itftables.bin
   EAN128 ${PROJECT_SOURCE_DIR}/resources/barcodes/ean128.bin
   EAN128STOP ${PROJECT_SOURCE_DIR}/resources/barcodes/ean128stop.bin
+  STRINGTABLE ${PROJECT_SOURCE_DIR}/resources/strings/strings.txt
 )

@@ -8,6 +8,7 @@
 #include "printing/LabelPrinter.h"
 #include "printing/PrintDialog.h"
 #include "text/AutoText.h"
+#include "text/HMark.h"
 
 namespace bw {
 
@@ -28,7 +29,7 @@ constexpr CreatableClass creatable[] = {
     {"AutoText", make<AutoText>},         {"EANCode", make<EANCode>},
     {"EanCode128", make<EanCode128>},     {"ITFCode", make<ITFCode>},
     {"LabelPrinter", make<LabelPrinter>}, {"PrintDialog", make<PrintDialog>},
-    {"FileLogger", make<FileLogger>},
+    {"FileLogger", make<FileLogger>},     {"HMark", make<HMark>},
 };
 
 } // namespace

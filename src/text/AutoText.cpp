@@ -6,6 +6,7 @@
 #include "framework/base/Rounding.h"
 #include "framework/counters/IncrementCounters.h"
 #include "framework/errorlog/Guarded.h"
+#include "text/LineBreaks.h"
 
 #include <algorithm>
 #include <limits>
@@ -16,7 +17,6 @@ namespace {
 
 constexpr std::string_view underlinePrefix = "UNDERLINE";
 constexpr std::string_view pdf417Prefix = "!-!*";
-constexpr std::string_view healthMark = "HEALTHMARK";
 constexpr char marker = '^';
 // Screen and printer fonts, scalable fonts only.
 constexpr std::int32_t fontDialogFlags = 0x20003;
@@ -25,8 +25,16 @@ constexpr std::int32_t fontDialogFlags = 0x20003;
 
 AutoText::AutoText(HostServices& host) : Element("AutoText", host) {}
 
-void AutoText::setText(const std::string& value) {
+// PDF417 data goes to the encoder as given; every other text gets CR LF line breaks.
+std::string AutoText::normalisedText(const std::string& value) {
+    std::string_view v = value;
+    if (v.starts_with(underlinePrefix)) v.remove_prefix(underlinePrefix.size());
+    return v.starts_with(pdf417Prefix) ? value : normaliseLineBreaks(value);
+}
+
+void AutoText::setText(const std::string& given) {
     guarded(host(), tagFor("Text"), [&] {
+        const std::string value = normalisedText(given);
         if (value == text_) return;
         std::string_view v = value;
         settings_.underline = v.starts_with(underlinePrefix);
@@ -67,24 +75,6 @@ void AutoText::clearDisplayImage() {
     contentKind_ = ATType::A_Text;
     displayImage_.clear();
     if (changed) recordChange("DisplayImage");
-}
-
-// The kind a DisplayImage value gives. Pictures are read by the picture support; until then a
-// file name is kept without changing what is shown.
-void AutoText::kindFromDisplayImage() {
-    if (displayImage_.empty())
-        contentKind_ = ATType::A_Text;
-    else if (displayImage_ == healthMark)
-        contentKind_ = ATType::A_HealthMark;
-}
-
-void AutoText::setDisplayImage(const std::string& value) {
-    guarded(host(), tagFor("DisplayImage"), [&] {
-        displayImage_ = value;
-        kindFromDisplayImage();
-        recordChange("DisplayImage");
-        NotifyChange();
-    });
 }
 
 template <class T>

@@ -16,8 +16,11 @@
 #include "framework/element/Element.h"
 #include "framework/element/FontSizeRange.h"
 #include "text/AutoTextTypes.h"
+#include "text/CurveFitter.h"
+#include "text/PictureCopy.h"
 #include "text/TextFitter.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -40,6 +43,7 @@ public:
     // ---- Text --------------------------------------------------------------------------
     const std::string& Text() const { return text_; }
     // "UNDERLINE" and "!-!*" prefixes are taken off; tokens are scanned unless CurrencyFormat.
+    // Line breaks become CR LF (not in PDF417 data, which is encoded as given).
     void setText(const std::string& value);
     const std::string& displayText() const { return displayText_; }
     const std::string& templateText() const { return templateText_; }
@@ -78,14 +82,22 @@ public:
     bool CurrencyFormat() const { return currencyFormat_; }
     void setCurrencyFormat(bool value); // used from the next Text set on
     const TextLayout& layout() const { return layout_; }
+    const CurveLayout& curveLayout() const { return curve_; }
 
-    // ---- Curves and pictures (stored here, drawn by their own code) --------------------
+    // ---- Curves and pictures ------------------------------------------------------------
     double CentreAngle() const { return centreAngle_; }
     void setCentreAngle(double value);
     std::int16_t MaxArc() const { return maxArc_; }
     void setMaxArc(std::int16_t value);
     const std::string& DisplayImage() const { return displayImage_; }
+    // "" shows text, "HEALTHMARK" the oval, a file name a picture (BMP or PNG). A file that
+    // does not load beeps, says so and leaves the element showing empty text.
     void setDisplayImage(const std::string& value);
+    // Stored only; no drawing uses them. Always 0.
+    std::int32_t GSetColorAdjustment(std::int16_t r, std::int16_t b, std::int16_t g,
+                                     std::int16_t contrast, std::int16_t brightness,
+                                     std::int16_t cf, std::int16_t rgt);
+    const std::array<std::int16_t, 7>& colorAdjustment() const { return colorAdjustment_; }
 
     // ---- Counters ----------------------------------------------------------------------
     bool HasLabelIncr() const { return hasLabelIncr_; }
@@ -100,6 +112,11 @@ protected:
     void PrepareLayout(HDC hdc) override;
     void PrintContent(HDC hdc) override;
     std::string_view printFailureAlert() const override { return "AutoText:LPRINT:HitError"; }
+    // The curved frame for curved orientations, the straight one otherwise.
+    void drawFrame(HDC hdc, bool clear, bool lForceFocus) override;
+    bool clearsToWhite() const override {
+        return contentKind_ == ATType::A_Graphic || contentKind_ == ATType::A_HealthMark;
+    }
     void initOwnProperties() override;
     void readOwnProperties(const PropertyReader& in) override;
     void writeOwnProperties(PropertyBag& bag) const override;
@@ -109,9 +126,25 @@ private:
     void normalPrintText(HDC hdc);
     // The properties the base keeps, brought into the settings before a layout or drawing.
     void syncSettings();
+    static std::string normalisedText(const std::string& value);
     void applyCurrencyFormat();
     void clearDisplayImage();
     void kindFromDisplayImage();
+    // Pictures.
+    bool hasPicture() const;
+    void releasePicture();
+    bool reloadPicture(HDC hdc);
+    const PictureCopy* turnedPicture();
+    // `picture` turned by a whole number of radians (2, 3, 5: a quarter, half and three
+    // quarters clockwise), pixel by pixel; empty when it cannot be made.
+    PictureCopy RotateBitmap(const PictureCopy& picture, std::int32_t radians);
+    void printGraphic(HDC hdc);
+    void PrintEllipse(HDC hdc);
+    void printPDF417(HDC hdc);
+    // Curved text.
+    void curveReformat(HDC hdc);
+    void curvePrintText(HDC hdc);
+    void curveSetUpArea(HDC hdc, bool clear, bool lForceFocus);
     // Runs a counter step on Text; when it ran, the display text follows, and the view and
     // the host are told.
     template <class Step>
@@ -124,6 +157,8 @@ private:
     FontSizeRange fontSizes_;
     TextFitter fitter_{settings_};
     TextLayout layout_;
+    CurveFitter curveFitter_{settings_};
+    CurveLayout curve_;
 
     std::string text_;
     std::string templateText_;
@@ -135,6 +170,12 @@ private:
     double centreAngle_ = 0;
     std::int16_t maxArc_ = 0;
     std::string displayImage_;
+    UniqueGdiObject loadedPicture_; // read by the setter to check the file
+    bool picturePending_ = false;   // loaded from a bag: present, not read yet
+    bool reloadPicture_ = false;    // read the file again before the next picture drawing
+    bool unreadableLogged_ = false;
+    std::array<PictureCopy, 4> pictures_; // as read, and turned for down, UpSideDown, Up
+    std::array<std::int16_t, 7> colorAdjustment_{};
 };
 
 } // namespace bw

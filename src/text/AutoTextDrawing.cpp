@@ -1,7 +1,11 @@
 // AutoText: the layout and the drawing, routed by content kind and orientation.
 
+#include "framework/base/Rounding.h"
 #include "framework/element/Orientation.h"
 #include "framework/errorlog/Guarded.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/gdi/ScopedOriginShift.h"
+#include "framework/gdi/ScopedSelect.h"
 #include "text/AutoText.h"
 #include "text/StraightTextPainter.h"
 
@@ -14,18 +18,30 @@ void AutoText::syncSettings() {
     settings_.textColor = static_cast<COLORREF>(TextColor());
     settings_.fontMinimum = fontSizes_.minimumTwips();
     settings_.fontMaximum = fontSizes_.maximumTwips();
+    settings_.healthMark = contentKind_ == ATType::A_HealthMark;
 }
 
 void AutoText::PrepareLayout(HDC hdc) {
-    // Curved text is laid out by the curve support; nothing to do here for it.
-    if (Orientation(orientation()).isCurve()) return;
-    reformat(hdc);
+    if (Orientation(orientation()).isCurve())
+        curveReformat(hdc);
+    else
+        reformat(hdc);
 }
 
 void AutoText::PrintContent(HDC hdc) {
-    // Curves, PDF417 symbols and pictures are drawn by their own support.
-    if (Orientation(orientation()).isCurve()) return;
-    if (contentKind_ == ATType::A_PDF417 || contentKind_ == ATType::A_Graphic) return;
+    if (hasPicture() || contentKind_ == ATType::A_Graphic) {
+        printGraphic(hdc);
+        return;
+    }
+    // Curves draw their text whatever the content.
+    if (Orientation(orientation()).isCurve()) {
+        curvePrintText(hdc);
+        return;
+    }
+    if (contentKind_ == ATType::A_PDF417) {
+        printPDF417(hdc);
+        return;
+    }
     normalPrintText(hdc);
 }
 
@@ -42,10 +58,37 @@ void AutoText::reformat(HDC hdc) {
 void AutoText::normalPrintText(HDC hdc) {
     guarded(host(), tagFor("NormalPrintText"), [&] {
         syncSettings();
-        StraightTextPainter(host(), hdc, settings_, layout_).paint([&] {
+        const auto frame = [&] {
             SetUpArea(hdc, true, false);
             return inset();
+        };
+        StraightTextPainter painter(host(), hdc, settings_, layout_);
+        if (contentKind_ != ATType::A_HealthMark || !layout_.healthMark.sized) {
+            painter.paint(frame);
+            return;
+        }
+        painter.paint(frame, [&] {
+            PrintEllipse(hdc);
+            return POINT{layout_.healthMarkX, layout_.healthMarkY};
         });
+    });
+}
+
+} // namespace bw
+
+namespace bw {
+
+// The oval: filled with BackColor, its line's outer edge on (1, 1)-(Ew, Eh).
+void AutoText::PrintEllipse(HDC hdc) {
+    guarded(host(), tagFor("PrintEllipse"), [&] {
+        const HealthMarkGeometry& g = layout_.healthMark;
+        const ScopedSelect brush(
+            hdc, UniqueGdiObject(gdi::CreateSolidBrush(static_cast<COLORREF>(BackColor()))));
+        const ScopedSelect pen(hdc, UniqueGdiObject(gdi::CreatePen(
+                                        PS_SOLID, g.lw, static_cast<COLORREF>(TextColor()))));
+        const std::int64_t half = roundToInt(g.lw / 2.0);
+        const ScopedOriginShift shift(hdc, -half, -half);
+        gdi::Ellipse(hdc, 1, 1, g.ew - g.lw, g.eh - g.lw);
     });
 }
 

@@ -69,6 +69,13 @@ const MemberTable<AutoText>& AutoText::memberTable() {
             e.pickfont();
             return Variant();
         });
+        t.method("GSetColorAdjustment", {"r", "b", "g", "contrast", "brightness", "cf", "rgt"},
+                 V::Long, [](E& e, std::span<Variant> a) {
+                     std::int16_t v[7];
+                     for (std::size_t i = 0; i < 7; ++i) v[i] = a[i].toInteger().value();
+                     return Variant(
+                         e.GSetColorAdjustment(v[0], v[1], v[2], v[3], v[4], v[5], v[6]));
+                 });
         t.method("ResizeAction", {}, V::Empty, [](E& e, std::span<Variant>) {
             e.ResizeAction();
             return Variant();

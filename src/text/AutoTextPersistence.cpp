@@ -1,6 +1,7 @@
 // AutoText: its keys in the property bag, each read and written with one default.
 
 #include "text/AutoText.h"
+#include "text/LineBreaks.h"
 
 namespace bw {
 
@@ -28,6 +29,8 @@ void AutoText::initOwnProperties() {
     centreAngle_ = 0;
     maxArc_ = 0;
     displayImage_.clear();
+    releasePicture();
+    reloadPicture_ = false;
 }
 
 // The display text comes back, not Text: the host sets Text again when it keeps counters.
@@ -35,7 +38,7 @@ void AutoText::readOwnProperties(const PropertyReader& in) {
     text_.clear();
     templateText_.clear();
     hasLabelIncr_ = hasImpressionIncr_ = false;
-    displayText_ = in.readString("text", defaultDisplayText);
+    displayText_ = normaliseLineBreaks(in.readString("text", defaultDisplayText));
     settings_.marked = displayText_.find('^') != std::string::npos;
     settings_.underline = false;
     settings_.font = in.readFont("Font", ambientFont());

@@ -6,6 +6,7 @@
 #include "framework/base/FontDesc.h"
 #include "framework/element/ElementEnums.h"
 #include "framework/gdi/GdiTypes.h"
+#include "text/HealthMarkGeometry.h"
 
 #include <cstdint>
 #include <string>
@@ -27,8 +28,9 @@ struct AutoTextSettings {
     bool bordered = true; // BorderStyle bsSingleline
     int borderWidth = 15; // twips
     COLORREF textColor = 0;
-    bool marked = false;    // the text holds "^" markers
-    bool underline = false; // marked segments are underlined
+    bool healthMark = false; // the text sits in a health-mark oval
+    bool marked = false;     // the text holds "^" markers
+    bool underline = false;  // marked segments are underlined
 };
 
 struct TextLayout {
@@ -40,8 +42,15 @@ struct TextLayout {
     int maxLines = 0;
     LOGFONT font;         // the fitted font's description
     int fittedHeight = 0; // twips
+    // A health mark: the oval, and where the text box sits inside it (16-bit twips).
+    HealthMarkGeometry healthMark;
+    std::int16_t healthMarkX = 0;
+    std::int16_t healthMarkY = 0;
     // Never empty. A layout cut short ends with one empty entry.
     std::vector<std::string> lines{std::string()};
+    // Per line: true where a paragraph starts (the first line, and each line after a hard
+    // break); "^" emphasis starts over there and carries across soft wraps only.
+    std::vector<bool> hardStarts{true};
 };
 
 } // namespace bw

@@ -87,10 +87,16 @@ std::optional<int> fitsOK(const MeasuredText& m, int maxLines, std::int64_t fitC
     return lines + 1;
 }
 
-std::vector<std::string> breakLines(const MeasuredText& m, int maxLines) {
+std::vector<std::string> breakLines(const MeasuredText& m, int maxLines,
+                                    std::vector<bool>* hardStarts) {
     const std::int64_t length = lengthOf(m.text);
     // The last entry is the line being filled; a layout cut short leaves it empty.
     std::vector<std::string> lines(1);
+    std::vector<bool> starts{true};
+    const auto finish = [&] {
+        if (hardStarts) *hardStarts = std::move(starts);
+        return std::move(lines);
+    };
     std::int64_t lineStart = 1;
     std::int64_t base = 0;
     int softBreaks = 0;
@@ -98,18 +104,20 @@ std::vector<std::string> breakLines(const MeasuredText& m, int maxLines) {
         if (charAt(m, i) == cr) {
             lines.back() = slice(m, lineStart, i - 1, true, true);
             lines.emplace_back();
+            starts.push_back(true);
             lineStart = i + 2;
             base = extentAt(m, i + 1);
             i += 2;
         } else if (charAt(m, i) != space && extentAt(m, i) > m.layoutWidth + base) {
-            if (i == 1) return lines;
+            if (i == 1) return finish();
             std::int64_t j = i - 1;
             while (j >= 3 && !m.breaks->contains(charAt(m, j))) --j;
             const std::int64_t end = j - 1;
-            if (end < lineStart) return lines;
+            if (end < lineStart) return finish();
             base = extentAt(m, end);
             lines.back() = slice(m, lineStart, end, true, true);
             lines.emplace_back();
+            starts.push_back(false);
             lineStart = j; // the break character opens the next line
             if (++softBreaks == maxLines) break;
             i = j + 1;
@@ -118,7 +126,7 @@ std::vector<std::string> breakLines(const MeasuredText& m, int maxLines) {
         }
     }
     lines.back() = slice(m, lineStart, length, true, false);
-    return lines;
+    return finish();
 }
 
 } // namespace bw

@@ -43,7 +43,9 @@ std::optional<int> fitsOK(const MeasuredText& m, int maxLines, std::int64_t fitC
 
 // The lines of the text (UTF-8). Hard breaks do not count towards `maxLines`; after that many
 // soft breaks the rest of the text is the last line. A word longer than a line ends the text
-// after the last complete line, followed by one empty entry.
-std::vector<std::string> breakLines(const MeasuredText& m, int maxLines);
+// after the last complete line, followed by one empty entry. `hardStarts`, when given, gets one
+// entry per line: true for the first line and for every line that follows a CR.
+std::vector<std::string> breakLines(const MeasuredText& m, int maxLines,
+                                    std::vector<bool>* hardStarts = nullptr);
 
 } // namespace bw

@@ -6,6 +6,7 @@
 #include "framework/gdi/ScopedOriginShift.h"
 #include "framework/gdi/ScopedSelect.h"
 #include "framework/gdi/UniqueGdiObject.h"
+#include "text/ScopedTextColours.h"
 
 #include <algorithm>
 
@@ -14,31 +15,6 @@ namespace bw {
 namespace {
 
 constexpr char marker = '^';
-
-// Text colour and transparent background for one scope; the context's colours and background
-// mode come back afterwards.
-class ScopedTextColours {
-public:
-    ScopedTextColours(HDC hdc, COLORREF text)
-        : hdc_(hdc), text_(gdi::GetTextColor(hdc)), background_(gdi::GetBkColor(hdc)),
-          mode_(gdi::GetBkMode(hdc)) {
-        gdi::SetTextColor(hdc_, text);
-        gdi::SetBkMode(hdc_, TRANSPARENT);
-    }
-    ~ScopedTextColours() {
-        gdi::SetTextColor(hdc_, text_);
-        gdi::SetBkColor(hdc_, background_);
-        gdi::SetBkMode(hdc_, mode_);
-    }
-    ScopedTextColours(const ScopedTextColours&) = delete;
-    ScopedTextColours& operator=(const ScopedTextColours&) = delete;
-
-private:
-    HDC hdc_;
-    COLORREF text_;
-    COLORREF background_;
-    int mode_;
-};
 
 // Extra space spread over the spaces of the next output, reset to none afterwards.
 class ScopedJustification {
@@ -59,7 +35,8 @@ private:
 
 } // namespace
 
-void StraightTextPainter::paint(const std::function<int()>& drawFrame) {
+void StraightTextPainter::paint(const std::function<int()>& drawFrame,
+                                const std::function<POINT()>& drawBackdrop) {
     if (layout_.layoutHeight < 2 || layout_.layoutWidth < 1) return;
 
     const UniqueGdiObject normal(gdi::CreateFontIndirect(layout_.font));
@@ -68,12 +45,14 @@ void StraightTextPainter::paint(const std::function<int()>& drawFrame) {
     emphasisFont.lfUnderline = settings_.underline;
     const UniqueGdiObject emphasis(settings_.marked ? gdi::CreateFontIndirect(emphasisFont) : 0);
     const ScopedSelect selected(hdc_, normal.get());
-    normal_ = normal.get();
+    normal_ = current_ = normal.get();
     emphasis_ = emphasis.get();
     emphasised_ = false;
 
     const int inset = drawFrame ? drawFrame() : 0;
     const ScopedOriginShift shift(hdc_, -std::int64_t{inset}, -std::int64_t{inset});
+    const POINT box = drawBackdrop ? drawBackdrop() : POINT{0, 0};
+    const ScopedOriginShift boxShift(hdc_, -std::int64_t{box.x}, -std::int64_t{box.y});
     const ScopedTextColours colours(hdc_, settings_.textColor);
     guarded(host_, "AutoText:NormalPrintText - nolines", [&] { printLines(); });
 }
@@ -101,9 +80,12 @@ void StraightTextPainter::printLines() {
 
     for (std::size_t k = 0; k < n; ++k) {
         const std::string& line = layout_.lines[k];
+        if (k >= layout_.hardStarts.size() || layout_.hardStarts[k]) emphasised_ = false;
+        useFont(normal_);
         const int width = widthOf(line);
         const double x = lineOffset(width);
-        if (line.find(marker) != std::string::npos) {
+        // A line wrapped inside an emphasised run is drawn as a marked line, in emphasis.
+        if (emphasised_ || line.find(marker) != std::string::npos) {
             printMarkedLine(line, x, y);
         } else {
             const bool last = k + 1 == n;
@@ -160,18 +142,23 @@ void StraightTextPainter::printLine(std::string_view line, double x, double y, i
 }
 
 void StraightTextPainter::printMarkedLine(std::string_view line, double x, double y) {
-    for (bool first = true;; first = false) {
-        if (!first) {
-            emphasised_ = !emphasised_;
-            gdi::SelectObject(hdc_, emphasised_ ? emphasis_ : normal_);
-        }
+    for (;;) {
+        useFont(emphasised_ ? emphasis_ : normal_);
         const std::size_t cut = line.find(marker);
         const std::string_view segment = line.substr(0, cut);
         if (!segment.empty()) printLine(segment, x, y, noSpread);
         if (cut == std::string_view::npos) return;
         x += widthOf(segment);
         line.remove_prefix(cut + 1);
+        emphasised_ = !emphasised_;
     }
+}
+
+void StraightTextPainter::useFont(HFONT font) {
+    if (!font) font = normal_; // no emphasis font without markers
+    if (font == current_) return;
+    gdi::SelectObject(hdc_, font);
+    current_ = font;
 }
 
 int StraightTextPainter::widthOf(std::string_view text) const {

@@ -1,8 +1,8 @@
 #pragma once
 // Draws laid-out AutoText lines in one of the four straight orientations: the block of lines
 // placed by LineSpacing, each line placed by Justification, "^" markers switching between the
-// fitted font and its emphasis. Fonts, colours, background mode and window origin are the
-// context's own again on every path out.
+// fitted font and its emphasis within a paragraph. Fonts, colours, background mode and window
+// origin are the context's own again on every path out.
 
 #include "framework/gdi/GdiTypes.h"
 #include "framework/platform/HostServices.h"
@@ -19,8 +19,11 @@ public:
                         const TextLayout& layout)
         : host_(host), hdc_(hdc), settings_(settings), layout_(layout) {}
 
-    // `drawFrame` draws the frame and background and answers the content's inset.
-    void paint(const std::function<int()>& drawFrame);
+    // `drawFrame` draws the frame and background and answers the content's inset;
+    // `drawBackdrop`, inside the inset, draws what lies under the lines (a health-mark oval)
+    // and answers where the lines' box starts within it.
+    void paint(const std::function<int()>& drawFrame,
+               const std::function<POINT()>& drawBackdrop = {});
 
 private:
     // Start of a line of width `lineWidth` along the text.
@@ -30,6 +33,8 @@ private:
     static constexpr int noSpread = -1;
     void printLine(std::string_view line, double x, double y, int spreadWidth);
     void printMarkedLine(std::string_view line, double x, double y);
+    // Selects `font` unless it is the one in use.
+    void useFont(HFONT font);
     int widthOf(std::string_view text) const;
 
     HostServices& host_;
@@ -38,7 +43,10 @@ private:
     const TextLayout& layout_;
     HFONT normal_ = 0;
     HFONT emphasis_ = 0;
-    bool emphasised_ = false; // markers toggle the font across lines, as the author wrote them
+    HFONT current_ = 0;
+    // Markers toggle the font; a paragraph starts in the normal font and an emphasised run
+    // carries on across its soft wraps.
+    bool emphasised_ = false;
 };
 
 } // namespace bw

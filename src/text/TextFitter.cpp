@@ -7,6 +7,7 @@
 #include "framework/gdi/UniqueGdiObject.h"
 #include "text/CleanText.h"
 #include "text/ClearZone.h"
+#include "text/FittedFont.h"
 #include "text/LineBreaking.h"
 
 #include <algorithm>
@@ -34,36 +35,6 @@ std::u32string decode(std::string_view s) {
     for (std::size_t pos = 0; pos < s.size();) out += utf8::next(s, pos);
     return out;
 }
-
-// The fitted font: selected in place of the context's own font and replaced at every trial.
-// On leaving, the context gets its own font back and the fitted one is deleted.
-class FittedFont {
-public:
-    explicit FittedFont(HDC hdc) : hdc_(hdc) {}
-    // The fitted font is deleted after the context's own is back.
-    ~FittedFont() {
-        if (previous_) gdi::SelectObject(hdc_, previous_);
-    }
-    FittedFont(const FittedFont&) = delete;
-    FittedFont& operator=(const FittedFont&) = delete;
-
-    // Creates the font `description` describes, selects it, deletes the one it replaces and
-    // reads the description back.
-    void change(LOGFONT& description) {
-        UniqueGdiObject next(gdi::CreateFontIndirect(description));
-        if (!next) throw std::runtime_error("the fitted font could not be created");
-        const HGDIOBJ replaced = gdi::SelectObject(hdc_, next.get());
-        if (!replaced) throw std::runtime_error("the fitted font could not be selected");
-        if (!previous_) previous_ = replaced;
-        font_ = std::move(next);
-        gdi::GetObject(font_.get(), description);
-    }
-
-private:
-    UniqueGdiObject font_; // first, so that it goes last
-    HDC hdc_;
-    HGDIOBJ previous_ = 0;
-};
 
 // The font search of one layout.
 class Search {
@@ -113,6 +84,27 @@ int nearestMiddle(int lo, int hi) {
 
 } // namespace
 
+// The text box inside the oval replaces the available area.
+void TextFitter::fitHealthMark(const RECT& area, Orientation orientation,
+                               std::int64_t& availableWidth, std::int64_t& availableHeight,
+                               TextLayout& layout) {
+    if (area.right == area.left || area.bottom == area.top) return;
+    const HealthMarkGeometry g =
+        healthMarkGeometry(clampToInt(availableWidth), clampToInt(availableHeight),
+                           orientation.swapsAxes(), autoTextOvalLine);
+    layout.healthMark = g;
+    if (!g.sized) return;
+    availableWidth = g.boxWidth;
+    availableHeight = g.boxHeight;
+    const auto offset = [](double v) {
+        const auto r = toInt16(v);
+        if (!r) throw std::overflow_error("the health mark's text box lies beyond 32767 twips");
+        return *r;
+    };
+    layout.healthMarkX = offset(g.ew / 2.0 - g.boxWidth / 2.0);
+    layout.healthMarkY = offset(g.eh / 2.0 - g.boxHeight / 2.0);
+}
+
 bool TextFitter::reformat(HDC hdc, const RECT& area, std::string_view displayText,
                           TextLayout& layout) {
     const AutoTextSettings& s = settings_;
@@ -123,6 +115,9 @@ bool TextFitter::reformat(HDC hdc, const RECT& area, std::string_view displayTex
         availableWidth -= 4 * std::int64_t(s.borderWidth);
         availableHeight -= 4 * std::int64_t(s.borderWidth);
     }
+    layout.healthMark = {};
+    layout.healthMarkX = layout.healthMarkY = 0;
+    if (s.healthMark) fitHealthMark(area, orientation, availableWidth, availableHeight, layout);
     layout.availableWidth = clampToInt(availableWidth);
     layout.availableHeight = clampToInt(availableHeight);
 
@@ -139,6 +134,7 @@ bool TextFitter::reformat(HDC hdc, const RECT& area, std::string_view displayTex
     layout.layoutHeight = clampToInt(across - 2 * std::int64_t(layout.clearZone));
 
     layout.lines.assign(1, std::string());
+    layout.hardStarts.assign(1, true);
     if (text.empty() || layout.layoutHeight < 1 || layout.layoutWidth < 1) return false;
     layout.maxLines = s.singleLine ? 1 : 0;
 
@@ -216,7 +212,7 @@ bool TextFitter::reformat(HDC hdc, const RECT& area, std::string_view displayTex
         fit = search.fit();
     }
     if (fit == 0) return true;
-    layout.lines = breakLines(measured(), layout.maxLines);
+    layout.lines = breakLines(measured(), layout.maxLines, &layout.hardStarts);
     layout.layoutWidth = clampToInt(along);
     return true;
 }

@@ -6,9 +6,11 @@
 // as many full-width lines as the height allows, which bounds the second cheaply; the second
 // breaks the lines for real.
 
+#include "framework/element/Orientation.h"
 #include "framework/gdi/GdiTypes.h"
 #include "text/AutoTextTypes.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +26,10 @@ public:
     bool reformat(HDC hdc, const RECT& area, std::string_view displayText, TextLayout& layout);
 
 private:
+    static void fitHealthMark(const RECT& area, Orientation orientation,
+                              std::int64_t& availableWidth, std::int64_t& availableHeight,
+                              TextLayout& layout);
+
     const AutoTextSettings& settings_;
     std::vector<int> extents_; // partial extents, sized once per layout
 };

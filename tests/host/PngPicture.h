@@ -37,6 +37,17 @@ public:
         return false;
     }
 
+    // Grey level (0 black, 255 white) of one pixel.
+    std::uint8_t luminance(int x, int y) const {
+        std::uint32_t px;
+        std::memcpy(&px,
+                    cairo_image_surface_get_data(surface_) +
+                        y * cairo_image_surface_get_stride(surface_) + x * 4,
+                    4);
+        return static_cast<std::uint8_t>((((px >> 16) & 0xFF) + ((px >> 8) & 0xFF) + (px & 0xFF)) /
+                                         3);
+    }
+
 private:
     cairo_surface_t* surface_;
 };

@@ -119,5 +119,5 @@ TEST(ClassFactory, CreatesByProgIdIgnoringCase) {
         EXPECT_FALSE(ClassFactory::create(id, host)) << id;
     EXPECT_EQ(ClassFactory::classes(),
               (std::vector<std::string>{"AutoText", "EANCode", "EanCode128", "ITFCode",
-                                        "LabelPrinter", "PrintDialog", "FileLogger"}));
+                                        "LabelPrinter", "PrintDialog", "FileLogger", "HMark"}));
 }

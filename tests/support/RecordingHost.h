@@ -4,8 +4,10 @@
 // and simulated serial ports on a virtual clock.
 
 #include "framework/platform/HostServices.h"
-#include "framework/platform/SystemLocale.h"
+#include "framework/platform/Resources.h"
 #include "framework/platform/SerialPortSimulator.h"
+#include "framework/platform/StringTable.h"
+#include "framework/platform/SystemLocale.h"
 #include "support/TempDir.h"
 
 #include <deque>
@@ -57,8 +59,11 @@ public:
     int twipsPerPixelY() const override { return 15; }
     std::locale locale() const override { return hostLocale; }
     std::string generalDateNow() const override { return dateText; }
-    std::span<const std::byte> resource(std::string_view) const override { return {}; }
-    std::string stringResource(int) const override { return {}; }
+    // The library's own tables, as every host gives them.
+    std::span<const std::byte> resource(std::string_view name) const override {
+        return resources::resourceByName(name);
+    }
+    std::string stringResource(int id) const override { return resources::stringById(id); }
     EventLoop& eventLoop() override { return loop; }
     std::unique_ptr<SerialPort> createSerialPort() override { return serial.createPort(); }
     Registry registry() const override { return Registry(registryDir_.path()); }

@@ -151,6 +151,39 @@ TEST_F(AutoTextTest, PrefixesAndMarkersChooseHowTextIsDrawn) {
     EXPECT_EQ(e.contentKind(), ATType::A_Text);
 }
 
+// Label files carry LF alone; the layout breaks at CR LF and the character after a CR is
+// skipped, so an LF that came in raw would be drawn as a box at the start of the next line.
+TEST_F(AutoTextTest, LineBreaksOfAnyKindBreakLinesAndNeverDraw) {
+    for (const char* text :
+         {"Keep cool\nBest before", "Keep cool\rBest before", "Keep cool\r\nBest before"}) {
+        e.setText(text);
+        EXPECT_EQ(e.Text(), "Keep cool\r\nBest before");
+        EXPECT_EQ(printed(), (Lines{"Keep cool", "Best before"})) << text;
+    }
+    e.setSingleLine(true);
+    e.setText("Keep\ncool");
+    EXPECT_EQ(printed(), Lines{"Keep cool"});
+
+    PropertyBag bag;
+    bag.write("text", std::string("^Contains\n^Milk"), std::string());
+    AutoText loaded(host);
+    loaded.ReadProperties(bag);
+    EXPECT_EQ(loaded.displayText(), "^Contains\r\n^Milk");
+
+    // Stored labels mark each line of a list with its own leading "^": both lines are bold.
+    e.setSingleLine(false);
+    e.setText("^Contains\n^Milk");
+    const auto page = test::TwipContext::trace();
+    e.LPrint(page);
+    const std::vector<TraceCall> drawn = gdi::GetTrace(page)->named("TextOut");
+    ASSERT_EQ(drawn.size(), 2u);
+    for (const TraceCall& c : drawn) {
+        EXPECT_THAT(c.text, HasSubstr("w=700"));
+        for (char ch : c.text.substr(0, c.text.rfind('|')))
+            EXPECT_GE(static_cast<unsigned char>(ch), 0x20u) << "a control character is drawn";
+    }
+}
+
 TEST_F(AutoTextTest, DesignViewAndPrintersBreakAlike) {
     e.setText(ingredients); // AutoRefresh: laid out on the default printer, as the designer shows
     const TextLayout design = e.layout();

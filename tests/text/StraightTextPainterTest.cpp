@@ -204,20 +204,42 @@ TEST_F(PainterTest, UpRunsAlongTheLongSide) {
     EXPECT_LE(longest, 2940);
 }
 
-TEST_F(PainterTest, MarkersSwitchToTheEmphasisFontAcrossLines) {
+// Emphasis alternates within a paragraph, across its soft wraps, and starts over after a hard
+// break: stored labels mark each line of a list with its own leading "^".
+TEST_F(PainterTest, MarkersAlternateWithinAParagraph) {
     settings.marked = true;
     settings.underline = true;
-    paint({"with ^milk", "powder", "and^ soy"});
+    settings.justification = justifications::JJustified;
     const std::string normal = "Liberation Sans h=200 esc=0 w=400 i=0 u=0 s=0";
     const std::string strong = "Liberation Sans h=200 esc=0 w=700 i=0 u=1 s=0";
-    const std::vector<Drawn> expected = {
-        {0, 1, "with ", normal},
-        {widthOf("with "), 1, "milk", strong},
-        {0, 201, "powder", strong},
-        {0, 401, "and", strong},
-        {widthOf("and", 700), 401, " soy", normal},
+    struct Case {
+        std::vector<std::string> lines;
+        std::vector<bool> hardStarts;
+        std::vector<Drawn> expected;
+    } cases[] = {
+        // #0 one paragraph wrapped three times: "powder" has no marker of its own, is still
+        // emphasised and, like any marked line, not spread.
+        {{"with ^milk", "powder", "and^ soy"},
+         {true, false, false},
+         {{0, 1, "with ", normal},
+          {widthOf("with "), 1, "milk", strong},
+          {0, 201, "powder", strong},
+          {0, 401, "and", strong},
+          {widthOf("and", 700), 401, " soy", normal}}},
+        // #1 each line its own paragraph: every leading "^" turns emphasis on.
+        {{"^Contains", "^Milk", "Wheat flour"},
+         {true, true, true},
+         {{0, 1, "Contains", strong}, {0, 201, "Milk", strong}, {0, 401, "Wheat flour", normal}}},
+        // #2 a layout that says nothing about paragraphs restarts on every line.
+        {{"^a", "b"}, {true}, {{0, 1, "a", strong}, {0, 201, "b", normal}}},
     };
-    EXPECT_EQ(drawn(), expected);
+    for (const Case& c : cases) {
+        layout.hardStarts = c.hardStarts;
+        paint(c.lines);
+        EXPECT_EQ(drawn(), c.expected) << c.lines[0];
+        for (const TraceCall& call : gdi::GetTrace(hdc)->named("SetTextJustification"))
+            EXPECT_EQ(call.args[1], 0) << c.lines[0] << ": a marked line is never spread";
+    }
 }
 
 TEST_F(PainterTest, TheContextIsLeftAsItWasOnEveryPath) {

@@ -1,8 +1,11 @@
 #include "text/TextFitter.h"
 
+#include "framework/base/Utf8.h"
 #include "framework/gdi/Gdi.h"
+#include "framework/gdi/UniqueGdiObject.h"
 #include "support/TwipContext.h"
 #include "text/ClearZone.h"
+#include "text/LineBreaking.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -30,6 +33,24 @@ AutoTextSettings with(std::int16_t o) {
     AutoTextSettings s;
     s.orientation = o;
     return s;
+}
+
+// Whether `text` fits `layout`'s lines at height h, asked directly of the fit test at that one
+// height: the font made and measured here, the line count from the height alone.
+bool fitsAt(HDC hdc, const TextLayout& layout, const std::string& text, int h, bool singleLine) {
+    LOGFONT font = layout.font;
+    font.lfHeight = h;
+    const UniqueGdiObject made(gdi::CreateFontIndirect(font));
+    const HGDIOBJ previous = gdi::SelectObject(hdc, made.get());
+    const int maxLines = singleLine ? 1 : layout.layoutHeight / h;
+    int fit = 0;
+    std::vector<int> extents;
+    gdi::GetTextExtentExPoint(hdc, text, maxLines * layout.layoutWidth, &fit, &extents, nullptr);
+    gdi::SelectObject(hdc, previous);
+    std::u32string codePoints;
+    for (std::size_t pos = 0; pos < text.size();) codePoints += utf8::next(text, pos);
+    const BreakSet set(U" ");
+    return fitsOK({codePoints, extents, &set, layout.layoutWidth}, maxLines, fit, h).has_value();
 }
 
 } // namespace
@@ -204,4 +225,45 @@ TEST(TextFitter, AFaceNameBeyond32CharactersFailsBeforeAnyFontIsMade) {
     EXPECT_EQ(gdi::GetCurrentObject(trace, OBJ_FONT), ownFont);
     s.font.name = std::string(32, 'F');
     EXPECT_NO_THROW(TextFitter(s).reformat(trace, {0, 0, 4000, 1500}, "abc", layout));
+}
+
+// The chosen height fits, and no height above it fits but, at most, the next twip: asked of the
+// fit test at each height alone, not through the search. The first bisection stops when its
+// bounds meet without trying that last height, so about one layout in seven settles one twip
+// (1/20 point) below the largest that fits; never more, in 1440 layouts of these texts on
+// boxes from 300 x 200 to 9000 x 4000 twips. Label files were designed with those layouts.
+TEST(TextFitter, TheChosenHeightIsTheLargestThatFitsToATwip) {
+    struct Case {
+        std::string text;
+        RECT area;
+        bool singleLine = false;
+    } cases[] = {
+        {"Strawberry Jam", {0, 0, 4000, 1500}},
+        {"Best before end: see lid", {0, 0, 4000, 1500}},
+        {"Keep refrigerated\r\nbelow 5°C", {0, 0, 1500, 4000}},
+        {ingredients, {0, 0, 4000, 1500}},
+        {ingredients, {0, 0, 2000, 3000}},
+        {ingredients, {0, 0, 9000, 400}},
+        {ingredients, {0, 0, 4000, 1500}, true},
+        {"Milk", {0, 0, 300, 3000}},
+        {"a b c d e f g h i j k l m n o p", {0, 0, 700, 700}},
+        {"Net weight 250 g e", {0, 0, 2500, 330}},
+        {"Produce of Spain. Class I. Packed for Fresh Foods Ltd, Leeds LS1 4AP",
+         {0, 0, 3100, 1210}},
+    };
+    const auto trace = test::TwipContext::trace();
+    for (const Case& c : cases) {
+        AutoTextSettings s;
+        s.singleLine = c.singleLine;
+        TextLayout layout;
+        TextFitter(s).reformat(trace, c.area, c.text, layout);
+        // The line breaking sets the width back; the fit was tried on the width inside it.
+        const int h = layout.fittedHeight;
+        layout.layoutWidth = (c.area.right - c.area.left) - 4 * s.borderWidth;
+        EXPECT_TRUE(fitsAt(trace, layout, c.text, h, c.singleLine)) << c.text << " at " << h;
+        const int cap = std::min(s.fontMaximum, layout.layoutHeight);
+        for (int above = h + 2; above <= std::min(cap, h + 400); ++above)
+            EXPECT_FALSE(fitsAt(trace, layout, c.text, above, c.singleLine))
+                << c.text << " at " << above << ", chosen " << h;
+    }
 }

@@ -172,9 +172,11 @@ protected:
     // Window extent = (PWidth, PHeight), viewport extent = the client size in pixels.
     void updateScaling() { window_.setScaling(pWidth_, pHeight_); }
 
+    // BackColor and its brush, without recording or drawing (loading, composite elements).
+    void storeBackColor(std::int32_t value);
+
 private:
     ElementFrame frame(bool lForceFocus) const;
-    void storeBackColor(std::int32_t value);
     void raiseInput(std::string_view event, std::span<Variant> args);
     static std::int32_t defaultPrinterHdc();
 

@@ -123,9 +123,15 @@ int SelectClipRgn(HDC hdc, HRGN region); // 0 removes the clip; the region is co
 int GetClipBox(HDC hdc, RECT* rect);     // logical units
 
 // ---- Pictures -------------------------------------------------------------------------
-// Loads a BMP file (1/4/8/24/32 bits, uncompressed or RLE); 0 when it is missing or corrupt.
-HBITMAP LoadImage(const std::filesystem::path& file);
-HBITMAP LoadImageFromMemory(std::span<const std::byte> bytes);
+// Loads a BMP (1/4/8/16/24/32 bits, uncompressed, RLE or bit fields) or PNG picture (any
+// depth; transparency over white); 0 when it is missing, corrupt or beyond the size caps, with
+// the reason in `error` when given. The size is checked before the pixels are allocated.
+HBITMAP LoadImage(const std::filesystem::path& file, std::string* error = nullptr);
+HBITMAP LoadImageFromMemory(std::span<const std::byte> bytes, std::string* error = nullptr);
+// One pixel of a context drawn on an image (memory, window, trace with pixels), at a logical
+// point; CLR_INVALID outside the image or on a context without one.
+COLORREF GetPixel(HDC hdc, int x, int y);
+COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color); // the colour set
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
 bool BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sx, int sy,
             std::uint32_t rop);

@@ -1,4 +1,5 @@
-// Pictures: loading BMP files into bitmaps, compatible bitmaps, pixel copies and stretch copies.
+// Pictures: loading BMP and PNG files into bitmaps, compatible bitmaps, single pixels, pixel
+// copies and stretch copies.
 
 #include "framework/base/Rounding.h"
 #include "framework/gdi/BmpReader.h"
@@ -7,10 +8,12 @@
 #include "framework/gdi/detail/HandleTable.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -30,6 +33,93 @@ std::shared_ptr<BitmapObject> makeBitmap(int width, int height) {
     bitmap->width = width;
     bitmap->height = height;
     return bitmap;
+}
+
+constexpr std::array<unsigned char, 8> pngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+bool isPng(std::span<const std::byte> bytes) {
+    return bytes.size() >= pngSignature.size() &&
+           std::memcmp(bytes.data(), pngSignature.data(), pngSignature.size()) == 0;
+}
+
+std::uint32_t bigEndian32(std::span<const std::byte> bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        v = (v << 8) | std::to_integer<std::uint32_t>(bytes[at + i]);
+    return v;
+}
+
+// Feeds cairo's PNG reader from memory; reading past the end fails the decode.
+struct PngSource {
+    std::span<const std::byte> bytes;
+    std::size_t offset = 0;
+    static cairo_status_t read(void* closure, unsigned char* data, unsigned int length) {
+        auto* self = static_cast<PngSource*>(closure);
+        if (self->bytes.size() - self->offset < length) return CAIRO_STATUS_READ_ERROR;
+        std::memcpy(data, self->bytes.data() + self->offset, length);
+        self->offset += length;
+        return CAIRO_STATUS_SUCCESS;
+    }
+};
+
+// A PNG picture, transparent parts on white as they print on a label. The size in the header
+// is checked against the caps before cairo allocates anything.
+std::shared_ptr<BitmapObject> decodePng(std::span<const std::byte> bytes, std::string* error) {
+    // Signature, then the IHDR chunk: length, "IHDR", width, height.
+    constexpr std::size_t headerEnd = 24;
+    if (bytes.size() < headerEnd || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) {
+        if (error) *error = "PNG file without its IHDR header";
+        return nullptr;
+    }
+    const std::uint32_t width = bigEndian32(bytes, 16);
+    const std::uint32_t height = bigEndian32(bytes, 20);
+    if (width == 0 || height == 0 || width > std::uint32_t(BmpReader::maxSide) ||
+        height > std::uint32_t(BmpReader::maxSide) ||
+        std::int64_t{width} * height > BmpReader::maxPixels) {
+        if (error)
+            *error = "PNG picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                     " pixels; at most " + std::to_string(BmpReader::maxSide) + " a side and " +
+                     std::to_string(BmpReader::maxPixels) + " pixels load";
+        return nullptr;
+    }
+    PngSource source{bytes};
+    CairoSurface png(cairo_image_surface_create_from_png_stream(&PngSource::read, &source));
+    if (cairo_surface_status(png.get()) != CAIRO_STATUS_SUCCESS) {
+        if (error)
+            *error = std::string("PNG picture could not be decoded: ") +
+                     cairo_status_to_string(cairo_surface_status(png.get()));
+        return nullptr;
+    }
+    auto bitmap = makeBitmap(cairo_image_surface_get_width(png.get()),
+                             cairo_image_surface_get_height(png.get()));
+    if (!bitmap) {
+        if (error) *error = "no memory for the picture";
+        return nullptr;
+    }
+    CairoContext cr(cairo_create(bitmap->surface.get()));
+    cairo_set_source_rgb(cr.get(), 1, 1, 1);
+    cairo_paint(cr.get());
+    cairo_set_source_surface(cr.get(), png.get(), 0, 0);
+    cairo_paint(cr.get());
+    cairo_surface_flush(bitmap->surface.get());
+    return bitmap;
+}
+
+// The pixel of an image-backed context at a logical point; null outside its surface.
+std::uint32_t* pixelAt(DeviceContext& dc, int x, int y) {
+    cairo_surface_t* s = dc.surface();
+    if (cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE) return nullptr;
+    double px = dc.toDeviceX(x), py = dc.toDeviceY(y);
+    cairo_matrix_transform_point(&dc.baseMatrix(), &px, &py);
+    const double fx = std::floor(px), fy = std::floor(py);
+    if (fx < 0 || fy < 0 || fx >= cairo_image_surface_get_width(s) ||
+        fy >= cairo_image_surface_get_height(s))
+        return nullptr;
+    unsigned char* data = cairo_image_surface_get_data(s);
+    if (!data) return nullptr;
+    const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(s));
+    return reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(fy) * stride) +
+           static_cast<std::size_t>(fx);
 }
 
 void copyPixels(const BmpPicture& picture, cairo_surface_t* surface) {
@@ -162,25 +252,66 @@ bool blit(DeviceContext& dst, const DeviceRect& d, HDC source, int sx, int sy, i
 
 } // namespace
 
-HBITMAP LoadImage(const std::filesystem::path& file) {
+HBITMAP LoadImage(const std::filesystem::path& file, std::string* error) {
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (ec || size > maxFileBytes) return 0;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return 0;
-    std::vector<std::byte> bytes(static_cast<std::size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
+    if (ec) {
+        if (error) *error = ec.message();
         return 0;
-    return LoadImageFromMemory(bytes);
+    }
+    if (size > maxFileBytes) {
+        if (error)
+            *error = "the file has " + std::to_string(size) + " bytes; pictures of at most " +
+                     std::to_string(maxFileBytes) + " bytes load";
+        return 0;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::byte> bytes(static_cast<std::size_t>(size));
+    if (!in ||
+        !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
+        if (error) *error = "the file could not be read";
+        return 0;
+    }
+    return LoadImageFromMemory(bytes, error);
 }
 
-HBITMAP LoadImageFromMemory(std::span<const std::byte> bytes) {
+HBITMAP LoadImageFromMemory(std::span<const std::byte> bytes, std::string* error) {
+    if (isPng(bytes)) {
+        auto bitmap = decodePng(bytes, error);
+        return bitmap ? HandleTable::instance().add(std::move(bitmap)) : 0;
+    }
     const BmpResult decoded = BmpReader::decode(bytes);
-    if (!decoded) return 0;
+    if (!decoded) {
+        if (error) *error = "BMP picture: " + decoded.error.toString();
+        return 0;
+    }
     auto bitmap = makeBitmap(decoded.picture->width, decoded.picture->height);
-    if (!bitmap) return 0;
+    if (!bitmap) {
+        if (error) *error = "no memory for the picture";
+        return 0;
+    }
     copyPixels(*decoded.picture, bitmap->surface.get());
     return HandleTable::instance().add(std::move(bitmap));
+}
+
+COLORREF GetPixel(HDC hdc, int x, int y) {
+    DeviceContext* dc = findDC(hdc);
+    if (!dc) return CLR_INVALID;
+    cairo_surface_flush(dc->surface());
+    const std::uint32_t* p = pixelAt(*dc, x, y);
+    if (!p) return CLR_INVALID;
+    return RGB((*p >> 16) & 0xFFu, (*p >> 8) & 0xFFu, *p & 0xFFu);
+}
+
+COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
+    DeviceContext* dc = findDC(hdc);
+    if (!dc) return CLR_INVALID;
+    cairo_surface_flush(dc->surface());
+    std::uint32_t* p = pixelAt(*dc, x, y);
+    if (!p) return CLR_INVALID;
+    *p = 0xFF000000u | (GetRValue(color) << 16) | (GetGValue(color) << 8) | GetBValue(color);
+    cairo_surface_mark_dirty(dc->surface());
+    return color & 0xFFFFFFu;
 }
 
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {

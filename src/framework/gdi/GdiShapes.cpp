@@ -180,11 +180,22 @@ void extendPath(DeviceContext& dc, Build build) {
     dc.path = updated;
 }
 
-// Starts a new figure at p unless the open figure already ends there.
+// Starts a new figure at p unless the open figure already ends there. An arc ends between
+// device pixels while the current position is kept in whole units: an end within a pixel of p
+// is the same point, and the figure goes on to p rather than breaking (a broken figure would
+// be closed by a chord when it is filled).
 void continueFigureAt(cairo_t* cr, POINT p) {
+    if (!cairo_has_current_point(cr)) {
+        cairo_move_to(cr, p.x, p.y);
+        return;
+    }
     double x = 0, y = 0;
-    if (cairo_has_current_point(cr)) cairo_get_current_point(cr, &x, &y);
-    if (!cairo_has_current_point(cr) || x != p.x || y != p.y) cairo_move_to(cr, p.x, p.y);
+    cairo_get_current_point(cr, &x, &y);
+    if (x == p.x && y == p.y) return;
+    if (std::hypot(x - p.x, y - p.y) <= 1.0)
+        cairo_line_to(cr, p.x, p.y);
+    else
+        cairo_move_to(cr, p.x, p.y);
 }
 
 void addRectangleFigure(cairo_t* cr, const RECT& r, bool ccw) {

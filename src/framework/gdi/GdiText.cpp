@@ -26,7 +26,12 @@
 //   SetTextAlign {align}, SetTextColor {colour}, SetBkColor {colour}, SetBkMode {mode}
 //   GetTextAlign, GetTextColor, GetBkColor, GetBkMode {}
 // Colours are COLORREF values (red in the low byte).
+//
+// The built-in bar font (framework/base/BarFont.h) has no font file: its glyphs are module
+// patterns, measured as squares of the cell height and drawn as filled modules whose width is
+// a whole number of device dots, starting at the reference point's dot.
 
+#include "framework/base/BarFont.h"
 #include "framework/base/Rounding.h"
 #include "framework/base/Utf8.h"
 #include "framework/gdi/FontCatalog.h"
@@ -66,8 +71,9 @@ FontObject& selectedFont(DeviceContext& dc) {
     return *dc.state.font;
 }
 
-// The font's face, resolved on first use and kept on the font.
+// The font's face, resolved on first use and kept on the font; none for the bar font.
 const FontFace* faceOf(FontObject& font) {
+    if (font.bars) return nullptr;
     if (!font.face) {
         const LOGFONT& lf = font.logFont;
         font.face =
@@ -79,7 +85,10 @@ const FontFace* faceOf(FontObject& font) {
 std::string describe(FontObject& font) {
     const LOGFONT& lf = font.logFont;
     const FontFace* face = faceOf(font);
-    return (face ? face->family() : lf.lfFaceName) + " h=" + std::to_string(lf.lfHeight) +
+    const std::string family = font.bars ? std::string(barfont::faceName)
+                               : face    ? face->family()
+                                         : lf.lfFaceName;
+    return family + " h=" + std::to_string(lf.lfHeight) +
            " esc=" + std::to_string(lf.lfEscapement) + " w=" + std::to_string(weightOf(lf)) +
            " i=" + (lf.lfItalic ? "1" : "0") + " u=" + (lf.lfUnderline ? "1" : "0") +
            " s=" + (lf.lfStrikeOut ? "1" : "0");
@@ -150,6 +159,31 @@ void measureRun(const FontScale& s, std::string_view text, int maxExtent, int* f
     if (size) *size = SIZE{roundToInt(double(units) * s.unitX), s.cellHeight()};
 }
 
+// The bar font's cell (= glyph advance) in logical units; a zero height asks for 12 points.
+std::optional<double> barCell(const DeviceContext& dc, const FontObject& font) {
+    const int h = font.logFont.lfHeight;
+    const double cell = h > 0   ? double(h)
+                        : h < 0 ? -double(h)
+                                : dc.facts.dpiY / 6.0 / std::fabs(dc.scaleY());
+    if (!std::isfinite(cell) || cell <= 0) return std::nullopt;
+    return cell;
+}
+
+void measureBars(double cell, std::string_view text, int maxExtent, int* fit,
+                 std::vector<int>* partialExtents, SIZE* size) {
+    std::int64_t n = 0;
+    int fitted = 0;
+    if (partialExtents) partialExtents->clear();
+    for (std::size_t pos = 0; pos < text.size();) {
+        utf8::next(text, pos);
+        const int extent = roundToInt(double(++n) * cell);
+        if ((maxExtent < 0 || extent <= maxExtent) && fitted == n - 1) ++fitted;
+        if (partialExtents) partialExtents->push_back(extent);
+    }
+    if (fit) *fit = fitted;
+    if (size) *size = SIZE{roundToInt(double(n) * cell), roundToInt(cell)};
+}
+
 bool measure(HDC hdc, std::string_view op, std::string_view text, int maxExtent, int* fit,
              std::vector<int>* partialExtents, SIZE* size) {
     DeviceContext* dc = findDC(hdc);
@@ -159,7 +193,14 @@ bool measure(HDC hdc, std::string_view op, std::string_view text, int maxExtent,
         if (op == "GetTextExtentExPoint") args.push_back(maxExtent);
         dc->log(op, std::move(args), std::string(text));
     }
-    const auto scale = scaleFont(*dc, selectedFont(*dc));
+    FontObject& font = selectedFont(*dc);
+    if (font.bars) {
+        const auto cell = barCell(*dc, font);
+        if (!cell) return false;
+        measureBars(*cell, text, maxExtent, fit, partialExtents, size);
+        return true;
+    }
+    const auto scale = scaleFont(*dc, font);
     if (!scale) return false;
     measureRun(*scale, text, maxExtent, fit, partialExtents, size);
     return true;
@@ -258,12 +299,61 @@ void drawGlyphs(cairo_t* cr, const TextFrame& f, const FontScale& s,
     cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
 }
 
+// A run of the bar font: each character's four modules, every module the same whole number of
+// device dots along the baseline (at least one), the cell's full height across it.
+void drawBars(DeviceContext& dc, const FontObject& font, double cell, POINT reference,
+              std::string_view text) {
+    const DcState& st = dc.state;
+    const TextFrame frame = frameAt(dc, reference, font.logFont.lfEscapement);
+    const double dotsPerUnit = std::hypot(frame.alongX, frame.alongY);
+    if (!(dotsPerUnit > 0)) return;
+    const double moduleUnits = cell / barfont::modulesPerGlyph;
+    const double module = std::max(1.0, roundHalfEven(moduleUnits * dotsPerUnit)) / dotsPerUnit;
+    std::vector<unsigned> patterns;
+    for (std::size_t pos = 0; pos < text.size();)
+        patterns.push_back(barfont::patternOf(utf8::next(text, pos)).value_or(0));
+    const double width = double(patterns.size()) * barfont::modulesPerGlyph * module;
+    double left = 0;
+    if ((st.textAlign & TA_CENTER) == TA_CENTER)
+        left = -width / 2;
+    else if (st.textAlign & TA_RIGHT)
+        left = -width;
+    double top = 0; // the cell lies below the reference point, or above it for TA_BOTTOM
+    if ((st.textAlign & TA_BASELINE) == TA_BASELINE || (st.textAlign & TA_BOTTOM)) top = -cell;
+    cairo_t* cr = dc.cr();
+    CairoSaveGuard guard(cr);
+    if (st.bkMode == OPAQUE && width != 0) {
+        setColour(cr, st.bkColor);
+        fillBox(cr, frame, left, top, left + width, top + cell);
+    }
+    setColour(cr, st.textColor);
+    // Dark runs are filled whole, so neighbouring modules never leave a seam between them.
+    std::size_t k = 0;
+    const std::size_t modules = patterns.size() * barfont::modulesPerGlyph;
+    const auto dark = [&](std::size_t m) {
+        const unsigned p = patterns[m / barfont::modulesPerGlyph];
+        const unsigned bit = barfont::modulesPerGlyph - 1 - m % barfont::modulesPerGlyph;
+        return ((p >> bit) & 1u) != 0;
+    };
+    while (k < modules) {
+        if (!dark(k)) {
+            ++k;
+            continue;
+        }
+        std::size_t end = k;
+        while (end < modules && dark(end)) ++end;
+        fillBox(cr, frame, left + double(k) * module, top, left + double(end) * module, top + cell);
+        k = end;
+    }
+}
+
 } // namespace
 
 HFONT CreateFontIndirect(const LOGFONT& font) {
     auto object = std::make_shared<FontObject>();
     object->logFont = font;
     object->logFont.lfFaceName = FontCatalog::recordFaceName(font.lfFaceName);
+    object->bars = barfont::isBarFont(object->logFont.lfFaceName);
     faceOf(*object);
     return HandleTable::instance().add(std::move(object));
 }
@@ -273,6 +363,15 @@ bool GetTextMetrics(HDC hdc, TEXTMETRIC& metrics) {
     if (!dc) return false;
     dc->log("GetTextMetrics", {});
     FontObject& font = selectedFont(*dc);
+    if (font.bars) {
+        const auto cell = barCell(*dc, font);
+        if (!cell) return false;
+        metrics = TEXTMETRIC{};
+        metrics.tmHeight = metrics.tmAscent = metrics.tmAveCharWidth = metrics.tmMaxCharWidth =
+            roundToInt(*cell);
+        metrics.tmWeight = weightOf(font.logFont);
+        return true;
+    }
     const auto s = scaleFont(*dc, font);
     if (!s) return false;
     const FaceMetrics& m = s->face->metrics();
@@ -309,6 +408,13 @@ bool TextOut(HDC hdc, int x, int y, std::string_view text) {
     FontObject& font = selectedFont(*dc);
     if (dc->trace)
         dc->log("TextOut", {double(x), double(y)}, std::string(text) + "|" + describe(font));
+    if (font.bars) {
+        const auto cell = barCell(*dc, font);
+        if (!cell) return false;
+        const bool updateCP = (dc->state.textAlign & TA_UPDATECP) != 0;
+        drawBars(*dc, font, *cell, updateCP ? dc->state.currentPosition : POINT{x, y}, text);
+        return true;
+    }
     const auto s = scaleFont(*dc, font);
     if (!s) return false;
     const DcState& st = dc->state;

@@ -188,6 +188,7 @@ constexpr unsigned TA_TOP = 0;
 constexpr unsigned TA_BOTTOM = 8;
 constexpr unsigned TA_BASELINE = 24;
 constexpr unsigned GDI_ERROR = 0xFFFFFFFFu;
+constexpr COLORREF CLR_INVALID = 0xFFFFFFFFu;
 
 // Background modes.
 constexpr int TRANSPARENT = 1;

@@ -1,6 +1,8 @@
 #include "framework/platform/HeadlessHost.h"
 
 #include "framework/platform/LinuxSerialPort.h"
+#include "framework/platform/Resources.h"
+#include "framework/platform/StringTable.h"
 
 #include <chrono>
 #include <ctime>
@@ -37,14 +39,13 @@ std::string HeadlessHost::generalDateNow() const {
     return formatGeneralDate(local, locale_);
 }
 
-// The tables compiled into the library arrive with the resources folder; until then the
-// library has none, and a lookup finds nothing.
-std::span<const std::byte> HeadlessHost::resource(std::string_view) const {
-    return {};
+// The library carries its own tables; every host answers from them.
+std::span<const std::byte> HeadlessHost::resource(std::string_view name) const {
+    return resources::resourceByName(name);
 }
 
-std::string HeadlessHost::stringResource(int) const {
-    return {};
+std::string HeadlessHost::stringResource(int id) const {
+    return resources::stringById(id);
 }
 
 std::unique_ptr<SerialPort> HeadlessHost::createSerialPort() {

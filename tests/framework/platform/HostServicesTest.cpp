@@ -1,6 +1,7 @@
 #include "framework/component/ChangeRecorder.h"
 #include "framework/errorlog/FileLogger.h"
 #include "framework/platform/HeadlessHost.h"
+#include "framework/platform/StringTable.h"
 #include "support/RecordingEventSink.h"
 #include "support/RecordingHost.h"
 #include "support/ScopedEnv.h"
@@ -56,8 +57,29 @@ TEST(HostServices, HeadlessAnswersWithoutAScreen) {
     EXPECT_EQ(host.twipsPerPixelX(), 15);
     EXPECT_EQ(host.twipsPerPixelY(), 15);
     EXPECT_EQ(host.registry().folder(), "/tmp/bwctrls-headless-test");
-    EXPECT_TRUE(host.resource("ETABLES").empty());
     EXPECT_FALSE(host.generalDateNow().empty());
+}
+
+TEST(HostServices, EveryHostAnswersFromTheLibrarysOwnResources) {
+    HeadlessHost headless;
+    test::RecordingHost recording;
+    for (const HostServices* host : {static_cast<const HostServices*>(&headless),
+                                     static_cast<const HostServices*>(&recording)}) {
+        EXPECT_EQ(host->resource("etables").size(), 212u);
+        EXPECT_TRUE(host->resource("NOSUCH").empty());
+        EXPECT_EQ(host->stringResource(1000), "Nutritional Information");
+        EXPECT_EQ(host->stringResource(1007), "(of which sugars)");
+        EXPECT_EQ(host->stringResource(1011), "Typical Values");
+        EXPECT_EQ(host->stringResource(999), "");
+    }
+}
+
+TEST(StringTable, MalformedLinesAndCommentsAreSkipped) {
+    const std::string table = "# 12\tno\n12 no tab\nx12\tno\r\n12\tyes\r\n13\t\n";
+    const auto bytes = std::as_bytes(std::span(table));
+    EXPECT_EQ(resources::stringById(bytes, 12), "yes");
+    EXPECT_EQ(resources::stringById(bytes, 13), "");
+    EXPECT_EQ(resources::stringById({}, 12), "");
 }
 
 TEST(EventSink, ArgumentsPassByReferenceAndNoSinkIsNoError) {

@@ -17,6 +17,7 @@ public:
     int objectType() const override { return OBJ_FONT; }
     LOGFONT logFont;
     std::shared_ptr<const FontFace> face; // resolved face the metrics and glyphs come from
+    bool bars = false;                    // the built-in bar font: no face, modules on dots
 };
 
 class PenObject final : public GdiObject {
