@@ -5,9 +5,12 @@
 #include "barcodes/ITFCode.h"
 #include "framework/base/CaseFold.h"
 #include "framework/errorlog/FileLogger.h"
+#include "nutrition/NutriBox.h"
+#include "nutrition/USNF.h"
 #include "printing/LabelPrinter.h"
 #include "printing/PrintDialog.h"
 #include "text/AutoText.h"
+#include "text/NLineBox.h"
 
 namespace bw {
 
@@ -25,9 +28,15 @@ std::unique_ptr<Object> make(HostServices& host) {
 
 // Every creatable class, once.
 constexpr CreatableClass creatable[] = {
-    {"AutoText", make<AutoText>},         {"EANCode", make<EANCode>},
-    {"EanCode128", make<EanCode128>},     {"ITFCode", make<ITFCode>},
-    {"LabelPrinter", make<LabelPrinter>}, {"PrintDialog", make<PrintDialog>},
+    {"AutoText", make<AutoText>},
+    {"NLineBox", make<NLineBox>},
+    {"EANCode", make<EANCode>},
+    {"EanCode128", make<EanCode128>},
+    {"ITFCode", make<ITFCode>},
+    {"NutriBox", make<NutriBox>},
+    {"USNF", make<USNF>},
+    {"LabelPrinter", make<LabelPrinter>},
+    {"PrintDialog", make<PrintDialog>},
     {"FileLogger", make<FileLogger>},
 };
 
