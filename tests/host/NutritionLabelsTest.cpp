@@ -1,8 +1,10 @@
 // The nutrition examples as a user prints them: every value in its row of the printed PDF, the
 // panels inside their labels, and the label files that must not print as they stand.
 
+#include "host/LabelFile.h"
 #include "host/SmmainProcess.h"
 #include "support/FileText.h"
+#include "support/RecordingHost.h"
 #include "support/TempDir.h"
 
 #include <cstdlib>
@@ -140,6 +142,35 @@ TEST_F(NutritionLabelsTest, PanelsWithoutDataWarnAndBadCallsAreRefused) {
                          "separated by \"^\", got 3"),
               std::string::npos)
         << r.err;
+}
+
+// A counter save writes every control back as its element saves it: the panels keep what
+// they were loaded with.
+TEST_F(NutritionLabelsTest, ACounterSaveKeepsThePanelsProperties) {
+    RecordingHost host;
+    host.setDataDirectory(dir.withSeparator());
+    for (const char* example : {"granola-back.json", "us-granola.json"}) {
+        host::LabelFile loaded(examples / example, host);
+        loaded.captureAll();
+        host::LabelFile saved(loaded.text(), example, host);
+        const auto before = nlohmann::json::parse(fileText(examples / example))["controls"];
+        const auto after = nlohmann::json::parse(saved.text())["controls"];
+        for (std::size_t i = 0; i < loaded.controlCount(); ++i) {
+            if (loaded.className(i) != "NutriBox" && loaded.className(i) != "USNF") continue;
+            // Values equal to their defaults are left out; every other one stays as it was.
+            for (const auto& [key, value] : after[i]["properties"].items())
+                if (before[i]["properties"].contains(key)) {
+                    EXPECT_EQ(before[i]["properties"][key], value)
+                        << example << " " << loaded.name(i) << "." << key;
+                }
+            EXPECT_EQ(after[i]["properties"].value("PHeight", 0),
+                      before[i]["properties"]["PHeight"]);
+            PropertyBag a, b;
+            loaded.element(i).WriteProperties(a);
+            saved.element(i).WriteProperties(b);
+            EXPECT_EQ(a.toJson(), b.toJson()) << example << " " << loaded.name(i);
+        }
+    }
 }
 
 } // namespace
