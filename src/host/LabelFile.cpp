@@ -5,12 +5,15 @@
 #include "framework/base/CaseFold.h"
 #include "framework/base/HostError.h"
 #include "framework/component/PropertyBag.h"
+#include "framework/element/Orientation.h"
 #include "host/JsonNode.h"
 #include "host/LabelFileError.h"
 #include "host/MemberValues.h"
 #include "library/ClassFactory.h"
 #include "nutrition/NutriBox.h"
 #include "nutrition/USNF.h"
+#include "text/AutoText.h"
+#include "text/Pdf417Encoder.h"
 
 #include <cerrno>
 #include <cstring>
@@ -313,6 +316,17 @@ void LabelFile::loadControl(const JsonNode& node, std::size_t index) {
         node.fail(control->className + " \"" + control->name +
                   "\" cannot print its code as given: " + barcode->codeError() + " (CodeStatus " +
                   std::to_string(barcode->CodeStatus()) + ")");
+    // Nor may a label whose PDF417 symbol cannot be made: it would print without it.
+    if (const auto* text = dynamic_cast<const AutoText*>(control->element);
+        text && text->contentKind() == ATType::A_PDF417 &&
+        !Orientation(text->orientation()).isCurve()) {
+        try {
+            encodePdf417(text->displayText());
+        } catch (const Pdf417Error& e) {
+            node.fail("AutoText \"" + control->name +
+                      "\" cannot print its PDF417 symbol: " + e.what());
+        }
+    }
     controls_.push_back(std::move(control));
 }
 
