@@ -8,6 +8,7 @@
 #include "framework/element/Orientation.h"
 #include "framework/errorlog/Guarded.h"
 #include "framework/gdi/Gdi.h"
+#include "text/LineBreaks.h"
 #include "text/NLineBoxMembers.h"
 
 #include <algorithm>
@@ -62,7 +63,7 @@ void USNF::SetData(std::string_view instrX) {
                                                       " values separated by \"^\", got " +
                                                       std::to_string(parts.size()) +
                                                       "; the panel keeps its values");
-    for (std::size_t i = 0; i < valueCount; ++i) values_[i] = parts[i];
+    for (std::size_t i = 0; i < valueCount; ++i) values_[i] = singleLineText(parts[i]);
     hasValues_ = true;
     NotifyChange();
 }

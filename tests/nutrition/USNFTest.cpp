@@ -165,3 +165,11 @@ TEST_F(USNFTest, TooFewValuesAreRefusedWholeAndAnEmptyPanelDrawsItsFrame) {
     EXPECT_TRUE(print().empty());
     EXPECT_EQ(named("Rectangle").size(), 2u);
 }
+
+TEST_F(USNFTest, ValuesArriveAsSingleLinesWithoutControlCharacters) {
+    std::string data = cereal;
+    data.replace(data.find("1 cup"), 5, "1\ncup");
+    panel.SetData(data + "\t");
+    EXPECT_EQ(panel.values()[21], "1 cup (228g)");
+    EXPECT_EQ(panel.values()[22], "2 ");
+}
