@@ -11,6 +11,7 @@
 #include "host/MemberValues.h"
 #include "library/ClassFactory.h"
 #include "nutrition/NutriBox.h"
+#include "nutrition/RDI.h"
 #include "nutrition/USNF.h"
 #include "text/AutoText.h"
 #include "text/Pdf417Encoder.h"
@@ -346,6 +347,9 @@ void LabelFile::warnAboutMissingData(const JsonNode& node, const Control& contro
                   "(11kcal, 22kj, ...)";
     else if (dynamic_cast<const USNF*>(control.element) && !calledAny({"SetData"}))
         problem = "has no SetData call, so it prints a panel without values";
+    else if (dynamic_cast<const RDI*>(control.element) && !calledAny({"SetColorCodes"}))
+        problem = "has no SetColorCodes call, so it prints its default lights (energy white, "
+                  "every other nutrient green)";
     if (!problem.empty())
         warnings_.push_back(path_.string() + ": " + node.path() + ": " + control.className + " \"" +
                             control.name + "\" " + problem);

@@ -6,6 +6,7 @@
 #include "framework/base/CaseFold.h"
 #include "framework/errorlog/FileLogger.h"
 #include "nutrition/NutriBox.h"
+#include "nutrition/RDI.h"
 #include "nutrition/USNF.h"
 #include "printing/LabelPrinter.h"
 #include "printing/PrintDialog.h"
@@ -34,7 +35,7 @@ constexpr CreatableClass creatable[] = {
     {"EanCode128", make<EanCode128>},     {"ITFCode", make<ITFCode>},
     {"NutriBox", make<NutriBox>},         {"USNF", make<USNF>},
     {"LabelPrinter", make<LabelPrinter>}, {"PrintDialog", make<PrintDialog>},
-    {"FileLogger", make<FileLogger>},
+    {"FileLogger", make<FileLogger>},     {"RDI", make<RDI>},
 };
 
 } // namespace
