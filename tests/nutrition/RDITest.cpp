@@ -311,3 +311,15 @@ TEST_F(RDITest, APanelWithNoRoomInsideItsBorderLeavesItsChildrenAndTheDiskAlone)
     }
     EXPECT_FALSE(std::filesystem::exists(data.path() / "RDIGraphics"));
 }
+
+TEST_F(RDITest, NoTitleComesOutLargerThanSaturates) {
+    size(6000, 2940);
+    panel->SetTitles("E^F^Saturates^S^X");
+    printedTexts();
+    const std::int16_t saturates = panel->Title(2).TextHeight();
+    for (std::size_t i : {0u, 1u, 3u, 4u}) {
+        EXPECT_EQ(panel->Title(i).FontMaximum(), saturates) << i;
+        EXPECT_LE(panel->Title(i).TextHeight(), saturates) << i;
+    }
+    EXPECT_GT(panel->Title(2).FontMaximum(), saturates); // its own limit stays
+}
