@@ -118,6 +118,10 @@ TEST(ClassFactory, CreatesByProgIdIgnoringCase) {
     for (const char* id : {"FileLogger", "BWCTRLS.", "BWCTRLS.Nothing", "OTHER.FileLogger", ""})
         EXPECT_FALSE(ClassFactory::create(id, host)) << id;
     EXPECT_EQ(ClassFactory::classes(),
-              (std::vector<std::string>{"AutoText", "EANCode", "EanCode128", "ITFCode",
-                                        "LabelPrinter", "PrintDialog", "FileLogger", "HMark"}));
+              (std::vector<std::string>{"AutoText", "HMark", "NLineBox", "EANCode", "EanCode128",
+                                        "ITFCode", "NutriBox", "USNF", "LabelPrinter",
+                                        "PrintDialog", "FileLogger", "RDI"}));
+    // Every class answers to its own name.
+    for (const std::string& name : ClassFactory::classes())
+        EXPECT_EQ(ClassFactory::create("BWCTRLS." + name, host)->className(), name);
 }
