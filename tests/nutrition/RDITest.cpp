@@ -4,6 +4,7 @@
 #include "framework/base/Rounding.h"
 #include "framework/component/ChangeRecorder.h"
 #include "framework/gdi/TraceLog.h"
+#include "support/FileText.h"
 #include "support/RecordingHost.h"
 #include "support/TempDir.h"
 #include "support/TwipContext.h"
@@ -365,4 +366,17 @@ TEST_F(RDITest, AStoredOrientationFourSizesTheChildrenTurnedAndMovesNone) {
     EXPECT_EQ(panel->Title(1).PTop(), top);
     // Turned: the title's extent along the lozenge is now its width.
     EXPECT_EQ(panel->Title(1).PWidth(), roundToInt(0.15 * panel->layout().lozengeLength));
+}
+
+// A panel too long for the 16-bit lozenge length fails its layout: logged under the source
+// its log readers know, and left stale so that the next print tries again.
+TEST_F(RDITest, AFailedLayoutIsLoggedAndTriedAgain) {
+    size(6000, 400000);
+    printedTexts();
+    EXPECT_TRUE(panel->layoutStale());
+    EXPECT_THAT(test::fileText(data.path() / "BWERROR.LOG"), HasSubstr("NlineBox:Reformat"));
+    size(6000, 2940);
+    printedTexts();
+    EXPECT_FALSE(panel->layoutStale());
+    EXPECT_EQ(panel->layout().lozengeLength, 1920);
 }
