@@ -1,8 +1,10 @@
 #include "nutrition/RDI.h"
 
 #include "framework/base/HostError.h"
+#include "framework/base/Rounding.h"
 #include "framework/component/ChangeRecorder.h"
 #include "framework/gdi/TraceLog.h"
+#include "support/FileText.h"
 #include "support/RecordingHost.h"
 #include "support/TempDir.h"
 #include "support/TwipContext.h"
@@ -322,4 +324,59 @@ TEST_F(RDITest, NoTitleComesOutLargerThanSaturates) {
         EXPECT_LE(panel->Title(i).TextHeight(), saturates) << i;
     }
     EXPECT_GT(panel->Title(2).FontMaximum(), saturates); // its own limit stays
+}
+
+// The dialog changes the panel's own font and colour; the children hear only of the colour.
+TEST_F(RDITest, PickfontTakesNameStyleAndColourButNotTheSize) {
+    panel->setFontMaximum(20);
+    FontChoice chosen;
+    chosen.font.name = "DejaVu Serif";
+    chosen.font.bold = true;
+    chosen.font.size = 40;
+    chosen.color = 0x008000;
+    host.fontDialogAnswers.push_back(chosen);
+    panel->pickfont();
+    ASSERT_EQ(host.fontDialogs.size(), 1u);
+    EXPECT_EQ(host.fontDialogs[0].flags, 0x20003);
+    EXPECT_EQ(host.fontDialogs[0].preset.font.size, 20);
+    EXPECT_EQ(panel->Font().name, "DejaVu Serif");
+    EXPECT_TRUE(panel->Bold());
+    EXPECT_EQ(panel->FontMaximum(), 20);
+    EXPECT_EQ(panel->Header().TextColor(), 0x008000);
+    EXPECT_NE(panel->Header().Font().name, "DejaVu Serif");
+    EXPECT_TRUE(panel->AutoRefresh());
+
+    panel->pickfont(); // cancelled: nothing changes
+    EXPECT_EQ(panel->Font().name, "DejaVu Serif");
+    EXPECT_EQ(panel->TextColor(), 0x008000);
+}
+
+TEST_F(RDITest, AStoredOrientationFourSizesTheChildrenTurnedAndMovesNone) {
+    size(6000, 2940);
+    printedTexts();
+    const std::int32_t left = panel->Title(1).PLeft();
+    const std::int32_t top = panel->Title(1).PTop();
+    PropertyBag bag;
+    panel->WriteProperties(bag);
+    bag.write("orientation", Variant(std::int16_t{4}), Variant(std::int16_t{0}));
+    panel->ReadProperties(bag);
+    printedTexts();
+    EXPECT_FALSE(panel->layout().placed);
+    EXPECT_EQ(panel->Title(1).PLeft(), left);
+    EXPECT_EQ(panel->Title(1).PTop(), top);
+    // Turned: the title's extent along the lozenge is now its width.
+    EXPECT_EQ(panel->Title(1).PWidth(), roundToInt(0.15 * panel->layout().lozengeLength));
+}
+
+// A panel too long for the 16-bit lozenge length fails its layout: logged under the source
+// its log readers know, and left stale so that the next print tries again.
+TEST_F(RDITest, AFailedLayoutIsLoggedAndTriedAgain) {
+    size(6000, 400000);
+    printedTexts();
+    EXPECT_TRUE(panel->layoutStale());
+    EXPECT_THAT(test::fileText(data.path() / "BWERROR.LOG"), HasSubstr("NlineBox:Reformat"));
+    size(6000, 2940);
+    printedTexts();
+    EXPECT_FALSE(panel->layoutStale());
+    EXPECT_EQ(panel->layout().lozengeLength, 1920);
 }
