@@ -77,22 +77,13 @@ const MemberTable<NutriBox>& NutriBox::memberTable() {
                  enterData<&NutriBox::AddPackData>);
         t.method("AddLineTitle", {"theString", "[doformat]"}, V::Boolean,
                  enterData<&NutriBox::AddLineTitle>);
-        t.method("ClearLines", {}, V::Empty, [](E& e, std::span<Variant>) {
-            e.ClearLines();
-            return Variant();
-        });
+        t.action("ClearLines", {}, &E::ClearLines);
         t.method("ReFormat", {"thehdc"}, V::Empty, [](E& e, std::span<Variant>) {
             e.ReFormat();
             return Variant();
         });
-        t.method("Refresh", {}, V::Empty, [](E& e, std::span<Variant>) {
-            e.Refresh();
-            return Variant();
-        });
-        t.method("pickfont", {}, V::Empty, [](E& e, std::span<Variant>) {
-            e.pickfont();
-            return Variant();
-        });
+        t.action("Refresh", {}, &E::Refresh);
+        t.action("pickfont", {}, &E::pickfont);
         return t;
     }();
     return table;

@@ -55,10 +55,7 @@ const MemberTable<RDI>& RDI::memberTable() {
             e.Reformat();
             return Variant();
         });
-        t.method("pickfont", {}, V::Empty, [](E& e, std::span<Variant>) {
-            e.pickfont();
-            return Variant();
-        });
+        t.action("pickfont", {}, &E::pickfont);
         return t;
     }();
     return table;

@@ -65,10 +65,7 @@ const MemberTable<AutoText>& AutoText::memberTable() {
             "DebugIt", V::Boolean, Variant(false), [](E& e) { return Variant(e.DebugIt()); },
             nullptr);
 
-        t.method("pickfont", {}, V::Empty, [](E& e, std::span<Variant>) {
-            e.pickfont();
-            return Variant();
-        });
+        t.action("pickfont", {}, &E::pickfont);
         t.method("GSetColorAdjustment", {"r", "b", "g", "contrast", "brightness", "cf", "rgt"},
                  V::Long, [](E& e, std::span<Variant> a) {
                      std::int16_t v[7];
@@ -76,26 +73,14 @@ const MemberTable<AutoText>& AutoText::memberTable() {
                      return Variant(
                          e.GSetColorAdjustment(v[0], v[1], v[2], v[3], v[4], v[5], v[6]));
                  });
-        t.method("ResizeAction", {}, V::Empty, [](E& e, std::span<Variant>) {
-            e.ResizeAction();
-            return Variant();
-        });
+        t.action("ResizeAction", {}, &E::ResizeAction);
         t.method("InsertIncrement", {"s", "i"}, V::String, [](E& e, std::span<Variant> args) {
             return Variant(
                 e.InsertIncrement(args[0].toString().value(), args[1].toInteger().value()));
         });
-        t.method("DoLabelIncrement", {}, V::Empty, [](E& e, std::span<Variant>) {
-            e.DoLabelIncrement();
-            return Variant();
-        });
-        t.method("DoImpressionIncrement", {}, V::Empty, [](E& e, std::span<Variant>) {
-            e.DoImpressionIncrement();
-            return Variant();
-        });
-        t.method("DoResetIncr", {}, V::Empty, [](E& e, std::span<Variant>) {
-            e.DoResetIncr();
-            return Variant();
-        });
+        t.action("DoLabelIncrement", {}, &E::DoLabelIncrement);
+        t.action("DoImpressionIncrement", {}, &E::DoImpressionIncrement);
+        t.action("DoResetIncr", {}, &E::DoResetIncr);
         return t;
     }();
     return table;

@@ -30,10 +30,7 @@ const MemberTable<HMark>& HMark::memberTable() {
         t.property(
             "SingleLine", V::Boolean, Variant(false), [](E& e) { return Variant(e.SingleLine()); },
             [](E& e, const Variant& v) { e.setSingleLine(v.toBool().value()); });
-        t.method("pickfont", {}, V::Empty, [](E& e, std::span<Variant>) {
-            e.pickfont();
-            return Variant();
-        });
+        t.action("pickfont", {}, &E::pickfont);
         return t;
     }();
     return table;

@@ -53,14 +53,8 @@ MemberTable<E>& addLineBoxMembers(MemberTable<E>& t, bool zOrder = false) {
         if (args.size() > 1 && !args[1].isEmpty()) key = args[1].toString().value();
         return Variant(e.AddLine(args[0].toString().value(), key));
     });
-    t.method("ClearLines", {}, V::Empty, [](E& e, std::span<Variant>) {
-        e.ClearLines();
-        return Variant();
-    });
-    t.method("pickfont", {}, V::Empty, [](E& e, std::span<Variant>) {
-        e.pickfont();
-        return Variant();
-    });
+    t.action("ClearLines", {}, &E::ClearLines);
+    t.action("pickfont", {}, &E::pickfont);
     return t;
 }
 

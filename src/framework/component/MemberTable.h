@@ -36,6 +36,15 @@ public:
         return *this;
     }
 
+    // A method that returns nothing and reads no argument (a parameter it declares is ignored).
+    MemberTable& action(std::string name, std::vector<std::string> params, void (T::*fn)()) {
+        return method(std::move(name), std::move(params), VariantType::Empty,
+                      [fn](T& object, std::span<Variant>) {
+                          (object.*fn)();
+                          return Variant();
+                      });
+    }
+
     const std::string& className() const { return className_; }
 
     Variant get(T& object, std::string_view name) const {
