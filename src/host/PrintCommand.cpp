@@ -1,6 +1,7 @@
 #include "host/PrintCommand.h"
 
 #include "framework/base/CaseFold.h"
+#include "framework/gdi/Gdi.h"
 #include "framework/printers/CurrentPrinter.h"
 #include "host/CommandError.h"
 #include "host/CounterReservation.h"
@@ -95,7 +96,7 @@ ExitCode PrintCommand::run(const PrintOptions& options, std::ostream& out, std::
     const std::filesystem::path target = options.output.value_or(printer.port);
     // CUPS printers take the document as a job, not as a file.
     const std::string destination =
-        !options.output && printer.format == "cups" ? "printer " + printer.name : target.string();
+        !options.output && printer.printsToQueue() ? "printer " + printer.name : target.string();
     if (options.output) engine.setOutputFile(options.output->string());
 
     HostLabelForm form(*label);
@@ -159,12 +160,19 @@ ExitCode PrintCommand::run(const PrintOptions& options, std::ostream& out, std::
                 counters += std::string(" stay advanced: ") + e.what();
             }
         }
+        const JobOutcome job = gdi::GetLastJob(CurrentPrinter::instance().hdc());
+        if (printer.printsToQueue() && !options.output && !job.message.empty())
+            throw CommandError(ExitCode::OutputFailed,
+                               "the labels were not printed: " + job.message + "; " + counters);
         throw CommandError(ExitCode::OutputFailed,
                            "the labels could not be written to " + destination + "; " + counters);
     }
     out << "printed " << options.quantity << " label" << (options.quantity == 1 ? "" : "s")
-        << " on " << sheets << " sheet" << (sheets == 1 ? "" : "s") << " to " << destination
-        << "\n";
+        << " on " << sheets << " sheet" << (sheets == 1 ? "" : "s") << " to " << destination;
+    if (printer.printsToQueue() && !options.output)
+        out << " as job " << printer.name << "-"
+            << gdi::GetLastJob(CurrentPrinter::instance().hdc()).jobId;
+    out << "\n";
     return ExitCode::Ok;
 }
 

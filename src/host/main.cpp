@@ -1,15 +1,17 @@
 // smmain: the host program that loads label files, prints runs and renders previews.
 
-#include "framework/platform/HeadlessHost.h"
 #include "host/CatalogCommands.h"
 #include "host/CommandError.h"
 #include "host/ExitCode.h"
 #include "host/PreviewCommand.h"
 #include "host/PrintCommand.h"
 #include "host/SamplePage.h"
+#include "host/SkipCommand.h"
+#include "host/TerminalHost.h"
 
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <unistd.h>
 
 namespace {
 
@@ -26,7 +28,7 @@ std::string exitCodeFooter() {
 } // namespace
 
 int main(int argc, char** argv) {
-    bw::HeadlessHost host;
+    bw::host::TerminalHost host(std::cin, std::cerr, ::isatty(STDIN_FILENO) == 1);
     const bw::ScopedHost installed(host);
 
     CLI::App app{"smmain - print food labels with the BWCTRLS library"};
@@ -46,6 +48,13 @@ int main(int argc, char** argv) {
                              "file the document goes to instead of the printer's port");
     printCommand->add_flag("-q,--quiet", print.quiet, "no progress bar");
 
+    bw::host::SkipOptions skip;
+    CLI::App* skipCommand = app.add_subcommand(
+        "skip", "Step the counters as printing K labels would, without printing (a spoiled run)");
+    skipCommand->add_option("FILE", skip.file, "label file (JSON)")->required();
+    skipCommand->add_option("-n,--quantity", skip.quantity, "labels to skip")
+        ->capture_default_str();
+
     bw::host::PreviewOptions preview;
     CLI::App* previewCommand =
         app.add_subcommand("preview", "Draw one label of a label file to a PNG picture");
@@ -56,6 +65,9 @@ int main(int argc, char** argv) {
 
     CLI::App* printersCommand =
         app.add_subcommand("printers", "List the installed printers; * marks the current one");
+    bool choose = false;
+    printersCommand->add_flag("--choose", choose,
+                              "pick one from a numbered list on the terminal; prints its name");
     CLI::App* classesCommand = app.add_subcommand("classes", "List the creatable classes");
     std::string className;
     CLI::App* propertiesCommand = app.add_subcommand(
@@ -79,10 +91,13 @@ int main(int argc, char** argv) {
             if (!printer.empty()) print.printer = printer;
             if (!output.empty()) print.output = output;
             code = bw::host::PrintCommand::run(print, std::cout, std::cerr);
+        } else if (skipCommand->parsed()) {
+            code = bw::host::SkipCommand::run(skip, std::cout, std::cerr);
         } else if (previewCommand->parsed()) {
             code = bw::host::PreviewCommand::run(preview, std::cout);
         } else if (printersCommand->parsed()) {
-            code = bw::host::CatalogCommands::printers(std::cout, std::cerr);
+            code = choose ? bw::host::CatalogCommands::choosePrinter(std::cout)
+                          : bw::host::CatalogCommands::printers(std::cout, std::cerr);
         } else if (classesCommand->parsed()) {
             code = bw::host::CatalogCommands::classes(std::cout);
         } else if (propertiesCommand->parsed()) {
