@@ -8,7 +8,7 @@ namespace bw::test {
 
 std::string officePpd() {
     return makePpd("Office 300", 300, "application/pdf",
-                   {{"A4", 595.28, 841.89, 12}, {"Letter", 612, 792, 12}}, false);
+                   {{"A4", 595.28, 841.89, 12}, {"Letter", 612, 792, 18}}, false);
 }
 
 std::string thermalPpd() {

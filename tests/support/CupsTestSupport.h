@@ -22,7 +22,7 @@ namespace bw::test {
         }                                                                                          \
     } while (0)
 
-// A 300-dpi office printer that takes PDF, A4 and Letter with 12-point margins.
+// A 300-dpi office printer that takes PDF: A4 with 12-point margins, Letter with 18-point ones.
 std::string officePpd();
 // A 203-dpi thermal label printer that takes only CUPS raster: 4 x 6 in and 4 x 2 in labels
 // without margins, and custom sizes.

@@ -14,6 +14,10 @@ namespace bw {
 struct PaperSize {
     double widthMM = 0;
     double heightMM = 0;
+    // The printable area's offset on this paper, portrait, in device units; -1: the
+    // printer's (print queues report a margin per medium).
+    int offsetX = -1;
+    int offsetY = -1;
 };
 
 struct PrinterProfile {

@@ -107,9 +107,10 @@ std::optional<PrinterProfile> queueFacts(http_t* http, cups_dest_t* dest, cups_d
         if (w <= 0 || h <= 0) continue;
         const int code = paperCode(w, h, nextStockCode);
         if (p.papers.contains(code)) continue;
-        p.papers[code] = {w, h};
+        p.papers[code] = {w, h, hundredthsToDots(size.left, p.dpiX),
+                          hundredthsToDots(size.top, p.dpiY)};
         widest = std::max(widest, w);
-        // The printable area's origin is the default medium's top-left margin.
+        // The printer's own offset, for custom sizes, is the default medium's.
         const bool isDefault =
             std::string_view(size.media).starts_with(defaultMedia) && !defaultMedia.empty();
         if (!offsetSet || isDefault) {

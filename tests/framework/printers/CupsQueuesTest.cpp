@@ -104,6 +104,18 @@ TEST_F(CupsQueuesTest, EachQueueComesWithItsOwnFactsAndSaysWhereTheyCameFrom) {
         for (const auto& [code, size] : p->papers) codes.push_back(code);
         EXPECT_EQ(codes, c.papers);
     }
+    // Each medium has its own printable area: Letter's 18-point margin is 75 dots.
+    const auto office = catalog.find("Office");
+    ASSERT_TRUE(office);
+    EXPECT_EQ(office->papers.at(DMPAPER_A4).offsetX, 50);
+    EXPECT_EQ(office->papers.at(DMPAPER_LETTER).offsetY, 75);
+    DEVMODE letter;
+    letter.dmPaperSize = DMPAPER_LETTER;
+    const HDC hdc = gdi::CreatePrinterDC(*office, letter);
+    EXPECT_EQ(gdi::GetDeviceCaps(hdc, PHYSICALOFFSETX), 75);
+    EXPECT_EQ(gdi::GetDeviceCaps(hdc, PHYSICALWIDTH), 2550); // 8.5 in
+    gdi::DeleteDC(hdc);
+
     // The file's entry named like a queue became that queue: it is listed once.
     EXPECT_EQ(std::ranges::count_if(catalog.printers(),
                                     [](const PrinterProfile& p) { return p.name == "KnownRaw"; }),
