@@ -105,9 +105,7 @@ PrivateCups::PrivateCups() {
         fs::permissions(root_ / d, fs::perms::all | fs::perms::sticky_bit);
     const bool root = ::geteuid() == 0;
 
-    const int port = freePort();
-    server_ = "127.0.0.1:" + std::to_string(port);
-    write(root_ / "conf/cupsd.conf", "Listen " + server_ + "\n" + R"(LogLevel warn
+    const std::string configuration = R"(LogLevel warn
 Browsing No
 DefaultAuthType None
 WebInterface No
@@ -126,7 +124,7 @@ MaxJobs 0
     Order deny,allow
   </Limit>
 </Policy>
-)");
+)";
     const std::string r = root_.string();
     write(root_ / "conf/cups-files.conf",
           std::string(root ? "User lp\nGroup lp\n" : "") + "FileDevice Yes\nServerRoot " + r +
@@ -134,19 +132,29 @@ MaxJobs 0
               "/state\nTempDir " + r + "/spool/tmp\nErrorLog " + r + "/log/error_log\nAccessLog " +
               r + "/log/access_log\nPageLog " + r + "/log/page_log\nServerBin " + r +
               "/bin\nDataDir /usr/share/cups\n");
-    pid_ = spawn({cupsd, "-f", "-c", r + "/conf/cupsd.conf", "-s", r + "/conf/cups-files.conf"},
-                 root_ / "log/cupsd.out");
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!accepts(port)) {
-        int status = 0;
-        if (::waitpid(pid_, &status, WNOHANG) == pid_ ||
-            std::chrono::steady_clock::now() > deadline) {
-            pid_ = -1;
-            const std::string log = read(root_ / "log/cupsd.out") + read(root_ / "log/error_log");
-            stop();
-            throw std::runtime_error("the private cupsd did not start:\n" + log);
+    // Another process may take the free port before the server binds it: a few tries.
+    for (int attempt = 0; attempt < 3 && pid_ < 0; ++attempt) {
+        const int port = freePort();
+        server_ = "127.0.0.1:" + std::to_string(port);
+        write(root_ / "conf/cupsd.conf", "Listen " + server_ + "\n" + configuration);
+        pid_ = spawn({cupsd, "-f", "-c", r + "/conf/cupsd.conf", "-s", r + "/conf/cups-files.conf"},
+                     root_ / "log/cupsd.out");
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (pid_ > 0 && !accepts(port)) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1; // ended: reaped already
+            } else if (std::chrono::steady_clock::now() > deadline) {
+                stop();
+            }
+            std::this_thread::sleep_for(20ms);
         }
-        std::this_thread::sleep_for(20ms);
+    }
+    if (pid_ < 0) {
+        const std::string log = read(root_ / "log/cupsd.out") + read(root_ / "log/error_log");
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+        throw std::runtime_error("the private cupsd did not start:\n" + log);
     }
     cupsSetServer(server_.c_str());
 }
