@@ -241,15 +241,16 @@ std::string PrivateCups::jobAttribute(int jobId, const std::string& name) const 
 }
 
 std::string makePpd(const std::string& model, int dpi, const std::string& format,
-                    const std::vector<PpdMedia>& media, bool customSizes) {
+                    const std::vector<PpdMedia>& media, bool customSizes, bool colour) {
     std::ostringstream p;
     const auto points = [](double v) { return std::to_string(static_cast<int>(v + 0.5)); };
     p << "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
       << "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"TEST.PPD\"\n"
       << "*Manufacturer: \"Test\"\n*Product: \"(" << model << ")\"\n*ModelName: \"" << model
       << "\"\n*ShortNickName: \"" << model << "\"\n*NickName: \"" << model << "\"\n"
-      << "*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n*ColorDevice: False\n"
-      << "*DefaultColorSpace: Gray\n*FileSystem: False\n*Throughput: \"1\"\n"
+      << "*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n*ColorDevice: "
+      << (colour ? "True\n*DefaultColorSpace: RGB\n" : "False\n*DefaultColorSpace: Gray\n")
+      << "*FileSystem: False\n*Throughput: \"1\"\n"
       << "*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n*cupsVersion: 2.4\n"
       << "*cupsModelNumber: 0\n*cupsManualCopies: False\n*cupsFilter: \"" << format
       << " 0 passthrough\"\n";

@@ -48,14 +48,15 @@ private:
     void run(const std::vector<std::string>& argv) const;
 };
 
-// A driver description of a monochrome printer with one resolution and a list of media; a
-// printer that takes `format` as it is ("application/pdf" or "application/vnd.cups-raster").
+// A driver description of a printer with one resolution and a list of media, monochrome
+// unless `colour`; a printer that takes `format` as it is ("application/pdf" or
+// "application/vnd.cups-raster").
 struct PpdMedia {
     std::string name;     // "A4", "w288h432"
     double width, height; // points
     double margin;        // points, on every side
 };
 std::string makePpd(const std::string& model, int dpi, const std::string& format,
-                    const std::vector<PpdMedia>& media, bool customSizes);
+                    const std::vector<PpdMedia>& media, bool customSizes, bool colour = false);
 
 } // namespace bw::test

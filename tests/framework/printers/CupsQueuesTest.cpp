@@ -169,6 +169,22 @@ TEST_F(CupsQueuesTest, ADocumentGoesToTheQueueAsOneJobAndItsFileIsRemoved) {
                                      {300, 202, false}})
         EXPECT_EQ(page.dark(x, y), dark) << x << "," << y;
 
+    // A colour printer that takes no PDF gets 8 bits per colour.
+    cups->addQueue("Colour", test::makePpd("Colour 150", 150, "application/vnd.cups-raster",
+                                           {{"A4", 595.28, 841.89, 0}}, false, true));
+    const auto colour = PrinterCatalog::load().find("Colour");
+    ASSERT_TRUE(colour);
+    EXPECT_FALSE(colour->monochrome);
+    EXPECT_EQ(colour->format, "cups-raster");
+    CurrentPrinter::instance().select(*colour);
+    ASSERT_TRUE(printSquare("colour run"));
+    ASSERT_TRUE(cups->waitIdle());
+    const auto colourPages = test::readRaster(cups->device("Colour"));
+    ASSERT_EQ(colourPages.size(), 1u);
+    EXPECT_EQ(colourPages[0].bitsPerPixel, 24);
+    EXPECT_TRUE(colourPages[0].dark(200, 200));
+    EXPECT_FALSE(colourPages[0].dark(100, 200));
+
     for (const auto& entry : std::filesystem::directory_iterator(spool.path()))
         ADD_FAILURE() << "spooled document left behind: " << entry.path();
 }
