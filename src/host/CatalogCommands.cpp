@@ -58,6 +58,8 @@ std::string paperList(const PrinterProfile& printer) {
 ExitCode CatalogCommands::printers(std::ostream& out, std::ostream& err) {
     const PrinterCatalog catalog = PrinterCatalog::load();
     for (const std::string& problem : catalog.problems()) err << "smmain: " << problem << "\n";
+    if (!catalog.printServerProblem().empty())
+        err << "smmain: " << catalog.printServerProblem() << ", so its queues are not listed\n";
     const std::string current = CurrentPrinter::instance().profile().name;
     std::size_t width = 0;
     for (const PrinterProfile& p : catalog.printers()) width = std::max(width, p.name.size());

@@ -170,11 +170,16 @@ TEST_F(SmmainCupsTest, ARefusedJobOrAnUnreachableServerLeavesTheCountersAsTheyWe
 
     const SmmainResult unreachable =
         smmain({"print", label.string(), "--printer", "Office", "-n", "5"}, "127.0.0.1:1");
-    EXPECT_EQ(unreachable.exitCode, 4);
+    EXPECT_EQ(unreachable.exitCode, 4); // the queue could not even be listed
     EXPECT_NE(unreachable.err.find("the print server at 127.0.0.1:1 cannot be reached"),
               std::string::npos)
         << unreachable.err;
     EXPECT_EQ(fileText(label), original);
+    const SmmainResult listed = smmain({"printers"}, "127.0.0.1:1");
+    EXPECT_EQ(listed.exitCode, 0);
+    EXPECT_NE(listed.err.find("127.0.0.1:1 cannot be reached, so its queues are not listed"),
+              std::string::npos)
+        << listed.err;
 }
 
 } // namespace
