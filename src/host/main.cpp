@@ -22,7 +22,7 @@ std::string exitCodeFooter() {
     for (const bw::host::ExitCodeText& t : bw::host::exitCodeTexts())
         text += "\n  " + std::to_string(bw::host::toInt(t.code)) + "  " + std::string(t.meaning);
     return text + "\n\nEnvironment: BWCTRLS_PRINTERS names a printers file, BWCTRLS_REGISTRY the "
-                  "registry folder.";
+                  "registry folder, CUPS_SERVER the print server (host:port).";
 }
 
 } // namespace
