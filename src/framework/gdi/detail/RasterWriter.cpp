@@ -48,7 +48,6 @@ bool RasterWriter::writePage(cairo_surface_t* page, int dpiX, int dpiY) {
     h.cupsNumColors = monochrome_ ? 1 : 3;
     h.cupsColorSpace = monochrome_ ? CUPS_CSPACE_K : CUPS_CSPACE_SRGB;
     h.cupsBytesPerLine = monochrome_ ? (h.cupsWidth + 7) / 8 : h.cupsWidth * 3;
-    std::strncpy(h.MediaClass, "PwgRaster", sizeof h.MediaClass - 1);
     if (!cupsRasterWriteHeader2(raster_, &h)) return !(failed_ = true);
 
     std::vector<unsigned char> line(h.cupsBytesPerLine);
