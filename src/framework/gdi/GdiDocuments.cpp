@@ -334,9 +334,14 @@ int EndDoc(HDC hdc) {
     if (d.toQueue) {
         dc->lastJob = JobOutcome{};
         if (ok) {
-            const SpooledDocument job{d.partial,
-                                      d.raster ? "application/vnd.cups-raster" : "application/pdf",
-                                      d.title, jobCopies};
+            SpooledDocument job{d.partial,
+                                d.raster ? "application/vnd.cups-raster" : "application/pdf",
+                                d.title,
+                                jobCopies,
+                                {}};
+            if (dc->printerProfile)
+                if (const auto paper = dc->printerProfile->paperFor(dc->printer->settings))
+                    job.media = paper->media;
             dc->lastJob = dc->submitter(job);
             ok = dc->lastJob.submitted;
         } else {

@@ -13,7 +13,8 @@ struct SpooledDocument {
     std::filesystem::path file;
     std::string mimeType; // "application/pdf" or "application/vnd.cups-raster"
     std::string title;
-    int copies = 1; // the whole document this many times
+    int copies = 1;      // the whole document this many times
+    std::string media{}; // the queue's name of the paper; empty for a custom size
 };
 
 struct JobOutcome {

@@ -18,6 +18,7 @@ struct PaperSize {
     // printer's (print queues report a margin per medium).
     int offsetX = -1;
     int offsetY = -1;
+    std::string media{}; // a print queue's name for it ("iso_a4_210x297mm"); empty otherwise
 };
 
 struct PrinterProfile {

@@ -107,8 +107,10 @@ std::optional<PrinterProfile> queueFacts(http_t* http, cups_dest_t* dest, cups_d
         if (w <= 0 || h <= 0) continue;
         const int code = paperCode(w, h, nextStockCode);
         if (p.papers.contains(code)) continue;
+        std::string media = size.media;
+        if (media.ends_with("_borderless")) media.resize(media.size() - 11); // a variant name
         p.papers[code] = {w, h, hundredthsToDots(size.left, p.dpiX),
-                          hundredthsToDots(size.top, p.dpiY)};
+                          hundredthsToDots(size.top, p.dpiY), media};
         widest = std::max(widest, w);
         // The printer's own offset, for custom sizes, is the default medium's.
         const bool isDefault =
@@ -221,6 +223,12 @@ JobOutcome CupsQueues::submit(std::string_view queue, const SpooledDocument& doc
 
     int count = 0;
     cups_option_t* options = nullptr;
+    // The labels' positions are measured on the page: never scaled to fit the printable area.
+    if (cupsCheckDestSupported(http.get(), dest.get(), info.get(), "print-scaling", "none"))
+        count = cupsAddOption("print-scaling", "none", count, &options);
+    if (!document.media.empty() && cupsCheckDestSupported(http.get(), dest.get(), info.get(),
+                                                          CUPS_MEDIA, document.media.c_str()))
+        count = cupsAddOption(CUPS_MEDIA, document.media.c_str(), count, &options);
     if (document.copies > 1)
         count =
             cupsAddOption(CUPS_COPIES, std::to_string(document.copies).c_str(), count, &options);

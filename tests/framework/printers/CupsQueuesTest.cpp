@@ -145,6 +145,9 @@ TEST_F(CupsQueuesTest, ADocumentGoesToTheQueueAsOneJobAndItsFileIsRemoved) {
     ASSERT_TRUE(cups->waitIdle());
     EXPECT_EQ(test::fileText(cups->device("Office")).substr(0, 5), "%PDF-");
     EXPECT_EQ(cups->jobAttribute(pdfJob.jobId, "job-name"), "granola run");
+    // On the paper the page was set up for, never scaled to fit.
+    EXPECT_EQ(cups->jobAttribute(pdfJob.jobId, "media"), "iso_a4_210x297mm");
+    EXPECT_EQ(cups->jobAttribute(pdfJob.jobId, "print-scaling"), "none");
 
     // A one-page document with copies goes as one page and an IPP copy count.
     CurrentPrinter::instance().select(*catalog.find("Thermal203"));
