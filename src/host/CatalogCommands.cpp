@@ -1,10 +1,13 @@
 #include "host/CatalogCommands.h"
 
+#include "framework/base/NumberText.h"
 #include "framework/component/PropertyBag.h"
 #include "framework/printers/CurrentPrinter.h"
 #include "framework/printers/PrinterCatalog.h"
 #include "host/CommandError.h"
 #include "library/ClassFactory.h"
+#include "printing/PrintDialog.h"
+#include "printing/PrinterChoice.h"
 
 #include <algorithm>
 #include <iomanip>
@@ -32,20 +35,51 @@ std::string accessText(const MemberInfo& m) {
     return "";
 }
 
+// The papers a printer takes, by name where they have one, else by size.
+std::string paperList(const PrinterProfile& printer) {
+    std::string text;
+    for (const auto& [code, size] : printer.papers) {
+        if (!text.empty()) text += ", ";
+        if (code == DMPAPER_A4)
+            text += "A4";
+        else if (code == DMPAPER_LETTER)
+            text += "Letter";
+        else if (code == DMPAPER_LEGAL)
+            text += "Legal";
+        else
+            text += std::to_string(code) + " (" + formatNumber(size.widthMM, "0.#") + " x " +
+                    formatNumber(size.heightMM, "0.#") + " mm)";
+    }
+    return text.empty() ? "none" : text;
+}
+
 } // namespace
 
 ExitCode CatalogCommands::printers(std::ostream& out, std::ostream& err) {
     const PrinterCatalog catalog = PrinterCatalog::load();
     for (const std::string& problem : catalog.problems()) err << "smmain: " << problem << "\n";
+    if (!catalog.printServerProblem().empty())
+        err << "smmain: " << catalog.printServerProblem() << ", so its queues are not listed\n";
     const std::string current = CurrentPrinter::instance().profile().name;
     std::size_t width = 0;
     for (const PrinterProfile& p : catalog.printers()) width = std::max(width, p.name.size());
     for (const PrinterProfile& p : catalog.printers()) {
         out << (p.name == current ? "* " : "  ") << std::left << std::setw(int(width)) << p.name
             << "  " << p.format << ", " << p.dpiX << "x" << p.dpiY << " dpi";
-        if (!p.port.empty()) out << ", " << p.port;
+        if (p.printsToQueue()) {
+            out << ", papers " << paperList(p) << (p.customSize ? " and custom sizes" : "")
+                << ", facts from the " << p.factsFrom;
+        } else if (!p.port.empty()) {
+            out << ", " << p.port;
+        }
         out << "\n";
     }
+    return ExitCode::Ok;
+}
+
+ExitCode CatalogCommands::choosePrinter(std::ostream& out) {
+    if (bw::choosePrinter(currentHost(), PrintDialog::dialogTitle))
+        out << CurrentPrinter::instance().profile().name << "\n";
     return ExitCode::Ok;
 }
 

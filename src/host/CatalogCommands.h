@@ -13,6 +13,9 @@ public:
     // The installed printers, one a line, the current one marked with "*"; problems with the
     // printers file go to `err`.
     static ExitCode printers(std::ostream& out, std::ostream& err);
+    // The host's printer dialog; the chosen printer becomes current and its name goes to
+    // `out`. Nothing is written when the dialog is cancelled (no one at a terminal cancels).
+    static ExitCode choosePrinter(std::ostream& out);
     // The creatable classes, one a line.
     static ExitCode classes(std::ostream& out);
     // The properties of `className` with their types, defaults and access, then its methods.

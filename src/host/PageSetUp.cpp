@@ -9,6 +9,8 @@ std::string PageSetUp::installedPrinters() {
     std::string text = "installed printers:";
     const PrinterCatalog catalog = PrinterCatalog::load();
     for (const PrinterProfile& p : catalog.printers()) text += "\n  " + p.name;
+    if (!catalog.printServerProblem().empty())
+        text += "\n(" + catalog.printServerProblem() + ", so its queues are not listed)";
     return text;
 }
 

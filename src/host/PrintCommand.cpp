@@ -1,6 +1,7 @@
 #include "host/PrintCommand.h"
 
 #include "framework/base/CaseFold.h"
+#include "framework/gdi/Gdi.h"
 #include "framework/printers/CurrentPrinter.h"
 #include "host/CheckCommand.h"
 #include "host/CommandError.h"
@@ -110,7 +111,7 @@ ExitCode PrintCommand::run(const PrintOptions& options, std::ostream& out, std::
     const std::filesystem::path target = options.output.value_or(printer.port);
     // CUPS printers take the document as a job, not as a file.
     const std::string destination =
-        !options.output && printer.format == "cups" ? "printer " + printer.name : target.string();
+        !options.output && printer.printsToQueue() ? "printer " + printer.name : target.string();
     if (options.output) engine.setOutputFile(options.output->string());
 
     // A barcode that would print no bars, or bars no scanner reads, stops the print here.
@@ -188,12 +189,19 @@ ExitCode PrintCommand::run(const PrintOptions& options, std::ostream& out, std::
                 counters += std::string(" stay advanced: ") + e.what();
             }
         }
+        const JobOutcome job = gdi::GetLastJob(CurrentPrinter::instance().hdc());
+        if (printer.printsToQueue() && !options.output && !job.message.empty())
+            throw CommandError(ExitCode::OutputFailed,
+                               "the labels were not printed: " + job.message + "; " + counters);
         throw CommandError(ExitCode::OutputFailed,
                            "the labels could not be written to " + destination + "; " + counters);
     }
-    const std::string done = "printed " + std::to_string(printed) + " label" +
-                             (printed == 1 ? "" : "s") + " on " + std::to_string(sheets) +
-                             " sheet" + (sheets == 1 ? "" : "s") + " to " + destination;
+    std::string done = "printed " + std::to_string(printed) + " label" + (printed == 1 ? "" : "s") +
+                       " on " + std::to_string(sheets) + " sheet" + (sheets == 1 ? "" : "s") +
+                       " to " + destination;
+    if (printer.printsToQueue() && !options.output)
+        done += " as job " + printer.name + "-" +
+                std::to_string(gdi::GetLastJob(CurrentPrinter::instance().hdc()).jobId);
     if (stop)
         throw CommandError(ExitCode::RunStopped, stopMessage(*label, *stop, options.quantity) +
                                                      "; " + done + ", counters saved");

@@ -1,6 +1,5 @@
 // smmain: the host program that loads label files, prints runs and renders previews.
 
-#include "framework/platform/HeadlessHost.h"
 #include "host/CatalogCommands.h"
 #include "host/CheckCommand.h"
 #include "host/CommandError.h"
@@ -8,9 +7,12 @@
 #include "host/PreviewCommand.h"
 #include "host/PrintCommand.h"
 #include "host/SamplePage.h"
+#include "host/SkipCommand.h"
+#include "host/TerminalHost.h"
 
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <unistd.h>
 
 namespace {
 
@@ -21,13 +23,13 @@ std::string exitCodeFooter() {
     for (const bw::host::ExitCodeText& t : bw::host::exitCodeTexts())
         text += "\n  " + std::to_string(bw::host::toInt(t.code)) + "  " + std::string(t.meaning);
     return text + "\n\nEnvironment: BWCTRLS_PRINTERS names a printers file, BWCTRLS_REGISTRY the "
-                  "registry folder.";
+                  "registry folder, CUPS_SERVER the print server (host:port).";
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    bw::HeadlessHost host;
+    bw::host::TerminalHost host(std::cin, std::cerr, ::isatty(STDIN_FILENO) == 1);
     const bw::ScopedHost installed(host);
 
     CLI::App app{"smmain - print food labels with the BWCTRLS library"};
@@ -46,6 +48,13 @@ int main(int argc, char** argv) {
     printCommand->add_option("-o,--output", output,
                              "file the document goes to instead of the printer's port");
     printCommand->add_flag("-q,--quiet", print.quiet, "no progress bar");
+
+    bw::host::SkipOptions skip;
+    CLI::App* skipCommand = app.add_subcommand(
+        "skip", "Step the counters as printing K labels would, without printing (a spoiled run)");
+    skipCommand->add_option("FILE", skip.file, "label file (JSON)")->required();
+    skipCommand->add_option("-n,--quantity", skip.quantity, "labels to skip")
+        ->capture_default_str();
 
     bw::host::PreviewOptions preview;
     CLI::App* previewCommand =
@@ -66,6 +75,9 @@ int main(int argc, char** argv) {
 
     CLI::App* printersCommand =
         app.add_subcommand("printers", "List the installed printers; * marks the current one");
+    bool choose = false;
+    printersCommand->add_flag("--choose", choose,
+                              "pick one from a numbered list on the terminal; prints its name");
     CLI::App* classesCommand = app.add_subcommand("classes", "List the creatable classes");
     std::string className;
     CLI::App* propertiesCommand = app.add_subcommand(
@@ -89,13 +101,16 @@ int main(int argc, char** argv) {
             if (!printer.empty()) print.printer = printer;
             if (!output.empty()) print.output = output;
             code = bw::host::PrintCommand::run(print, std::cout, std::cerr);
+        } else if (skipCommand->parsed()) {
+            code = bw::host::SkipCommand::run(skip, std::cout, std::cerr);
         } else if (previewCommand->parsed()) {
             code = bw::host::PreviewCommand::run(preview, std::cout);
         } else if (checkCommand->parsed()) {
             if (!checkPrinter.empty()) check.printer = checkPrinter;
             code = bw::host::CheckCommand::run(check, std::cout);
         } else if (printersCommand->parsed()) {
-            code = bw::host::CatalogCommands::printers(std::cout, std::cerr);
+            code = choose ? bw::host::CatalogCommands::choosePrinter(std::cout)
+                          : bw::host::CatalogCommands::printers(std::cout, std::cerr);
         } else if (classesCommand->parsed()) {
             code = bw::host::CatalogCommands::classes(std::cout);
         } else if (propertiesCommand->parsed()) {

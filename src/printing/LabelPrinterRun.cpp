@@ -140,8 +140,9 @@ bool LabelPrinter::PrintLabel(LabelForm& xlabel, std::int16_t quan) {
             played = step.played;
         }
         run_.LabelsPrinted += played;
-        // A counter advances for labels that were printed, never for none.
-        if (controls > 0 && played > 0) {
+        // A counter advances for labels that were printed, never for a run the printer took
+        // nothing of; quantity 0 steps it on purpose (a spoiled number is skipped, never reused).
+        if (controls > 0 && (played > 0 || quan == 0)) {
             IncrementLabel(xlabel);
             ResetImpressions(xlabel);
         }

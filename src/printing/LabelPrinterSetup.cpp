@@ -10,6 +10,7 @@
 #include "printing/DeviceMapping.h"
 #include "printing/LabelPrinter.h"
 #include "printing/LabelPrinterDetail.h"
+#include "printing/PrinterChoice.h"
 
 #include <cmath>
 #include <vector>
@@ -299,7 +300,7 @@ Variant LabelPrinter::CheckCopies(std::int32_t& handle) {
 }
 
 Variant LabelPrinter::SetPrinter() {
-    host_.printerDialog({}, false);
+    choosePrinter(host_, {});
     return {};
 }
 
@@ -320,6 +321,8 @@ std::int16_t LabelPrinter::CheckDriverCompatability(const std::string& lcPrinter
         }
     if (!match) return notSelected;
     if (printer_.profile().name != match->name) printer_.select(*match);
+    // A printer described as printing in its own fixed-size fonts answers so without a test.
+    if (!match->scalesFonts) return 2;
 
     const HDC hdc = printer_.hdc();
     LOGFONT font;

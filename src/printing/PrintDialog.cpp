@@ -1,11 +1,12 @@
 #include "printing/PrintDialog.h"
 
 #include "framework/printers/CurrentPrinter.h"
+#include "printing/PrinterChoice.h"
 
 namespace bw {
 
 std::string PrintDialog::ChoosePrinter() {
-    host_.printerDialog(dialogTitle, false);
+    choosePrinter(host_, dialogTitle);
     return DefaultPrinterName();
 }
 

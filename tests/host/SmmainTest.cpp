@@ -234,6 +234,74 @@ TEST_F(SmmainTest, HelpAndCatalogCommands) {
     EXPECT_EQ(smmain({"properties", "Nope"}).exitCode, 2);
 }
 
+TEST_F(SmmainTest, SkipStepsTheCountersWithoutPrinting) {
+    const SmmainResult skipped = smmain({"skip", "food-label.json", "-n", "5"});
+    ASSERT_EQ(skipped.exitCode, 0) << skipped.err;
+    EXPECT_EQ(skipped.out, "skipped 5 labels: the counters of food-label.json were stepped\n");
+    EXPECT_EQ(tokenText(), "Lot [+]0042"); // one label number a step, as a run of 5 would
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "out"));
+
+    // The next run prints the number after the spoiled one.
+    const SmmainResult next = smmain({"print", "food-label.json", "-n", "1", "-o", "next.pdf"});
+    ASSERT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_EQ(occurrences(pdfText("next.pdf"), "Lot 0042"), 1);
+
+    const std::string before = fileText(label);
+    for (const char* bad : {"-1", "40000"}) {
+        EXPECT_EQ(smmain({"skip", "food-label.json", "-n", bad}).exitCode, 2) << bad;
+        EXPECT_EQ(fileText(label), before) << bad;
+    }
+    EXPECT_EQ(smmain({"skip", "missing.json"}).exitCode, 3);
+}
+
+// The first column and row with ink on a page rendered at renderDpi.
+std::pair<int, int> inkCorner(const PngPicture& page) {
+    int x = 0, y = 0;
+    while (x < page.width() && !page.inkIn(x, 0, x + 1, page.height())) ++x;
+    while (y < page.height() && !page.inkIn(0, y, page.width(), y + 1)) ++y;
+    return {x, y};
+}
+
+TEST_F(SmmainTest, CompensationMovesTheFirstLabelAndScalesThePitch) {
+    ASSERT_EQ(smmain({"print", "food-label.json", "-o", "plain.pdf"}).exitCode, 0);
+    nlohmann::json file = nlohmann::json::parse(fileText(label));
+    file["compensate"] = {{"left", 3}, {"top", 5}, {"hPitchFactor", 1.05}, {"vPitchFactor", 1}};
+    std::ofstream(label) << file.dump(2);
+    const SmmainResult r = smmain({"print", "food-label.json", "-n", "2", "-o", "moved.pdf"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+
+    const auto render = [&](const char* pdf, const char* png) {
+        const std::string command = "pdftoppm -r " + std::to_string(renderDpi) +
+                                    " -png -singlefile '" + (dir.path() / pdf).string() + "' '" +
+                                    (dir.path() / png).string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        return dir.path() / (std::string(png) + ".png");
+    };
+    const PngPicture plain(render("plain.pdf", "plain"));
+    const PngPicture moved(render("moved.pdf", "moved"));
+    ASSERT_TRUE(plain.ok() && moved.ok());
+    const auto [px0, py0] = inkCorner(plain);
+    const auto [mx0, my0] = inkCorner(moved);
+    EXPECT_NEAR(mx0 - px0, px(3), 1);
+    EXPECT_NEAR(my0 - py0, px(5), 1);
+    // The second label sits 5 % further along: its slot starts 101.6 x 1.05 mm after the first.
+    const int second = px(firstLeft + 3 + pitchX * 1.05);
+    EXPECT_FALSE(moved.inkIn(second - px(1.5), 0, second - 1, moved.height()));
+    EXPECT_TRUE(moved.inkIn(second, 0, second + px(5), moved.height()));
+}
+
+TEST_F(SmmainTest, EveryPdfPassesPreflightWithoutWarnings) {
+    // Several slots a page play the same label recording; the sheet copies repeat pages.
+    const SmmainResult r = smmain({"print", "food-label.json", "-n", "30", "-o", "labels.pdf"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string report = (dir.path() / "qpdf.txt").string();
+    const int status = std::system(
+        ("qpdf --check '" + (dir.path() / "labels.pdf").string() + "' > '" + report + "' 2>&1")
+            .c_str());
+    EXPECT_EQ(status, 0) << fileText(report);
+    EXPECT_EQ(fileText(report).find("WARNING"), std::string::npos) << fileText(report);
+}
+
 } // namespace
 } // namespace bw::test
 

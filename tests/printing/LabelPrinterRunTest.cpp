@@ -249,7 +249,7 @@ TEST_F(LabelPrinterRun, AnElementThatCannotPrintStopsTheRunBeforeItsLabel) {
     EXPECT_EQ(engine.SheetsPrinted(), 0);
 }
 
-TEST_F(LabelPrinterRun, NoCounterMovesForLabelsThePrinterNeverGot) {
+TEST_F(LabelPrinterRun, QuantityZeroStepsTheCountersOtherwiseNoneMovesForLabelsNeverPrinted) {
     struct Case {
         const char* what;
         std::int16_t quan;
@@ -257,9 +257,10 @@ TEST_F(LabelPrinterRun, NoCounterMovesForLabelsThePrinterNeverGot) {
         bool documentStarts;
         std::vector<std::string> journal;
     } const cases[] = {
-        {"quan 0", 0, false, true, {"e1.LPrint"}},
+        // Quantity 0 plays nothing and steps the counters, so a host can skip a number.
+        {"quan 0", 0, false, true, {"e1.LPrint", "e1.label"}},
         {"quan -1", -1, false, true, {"e1.LPrint"}},
-        {"quan 0 per impression", 0, true, true, {}},
+        {"quan 0 per impression", 0, true, true, {"e1.label", "e1.reset"}},
         {"quan -1 per impression", -1, true, true, {}},
         // The output folder is missing: the run never started, so no page can be printed.
         {"no document", 3, false, false, {"e1.LPrint"}},

@@ -175,6 +175,8 @@ TEST_F(LabelPrinterSetup, PrinterNamesMatchExactly) {
     EXPECT_EQ(CurrentPrinter::instance().profile().name, "Sheet 1440");
     EXPECT_EQ(engine.CheckDriverCompatability("Sheet 1440", 0), -2);
     EXPECT_EQ(engine.CheckDriverCompatability("Nope", 1), -2);
+    // A printer whose driver prints in its own fixed-size fonts.
+    EXPECT_EQ(engine.CheckDriverCompatability("fixed size", 1), 2);
 }
 
 TEST_F(LabelPrinterSetup, SetUpAgainRestoresTheGridAndTheCompensationStays) {
@@ -213,8 +215,10 @@ TEST_F(LabelPrinterSetup, CopiesKeepTheMappingAndCheckCopiesShowsThem) {
 
 TEST_F(LabelPrinterSetup, PrinterDialogAndCalibrationPaper) {
     LabelPrinter engine(host);
+    host.printerDialogAnswers.push_back("Fixed Size");
     EXPECT_TRUE(engine.SetPrinter().isEmpty());
     EXPECT_EQ(host.printerDialogs, std::vector<std::string>{""});
+    EXPECT_EQ(CurrentPrinter::instance().profile().name, "Fixed Size");
     engine.SetPaperSize(256);
     EXPECT_EQ(engine.calibrationPaperSize(), 256);
 }

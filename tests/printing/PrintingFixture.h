@@ -51,7 +51,8 @@ protected:
                                            out + R"(/raster.png", "format": "png",
             "dpi": [100, 100], "offset": [20, 10] },
           { "name": "Fixed Size", "port": ")" +
-                                           out + R"(/fixed.pdf", "customSize": false },
+                                           out + R"(/fixed.pdf", "customSize": false,
+            "scalesFonts": false },
           { "name": "Huge Offset", "port": ")" +
                                            out + R"(/huge.pdf", "dpi": [72, 72],
             "offset": [1700, 0] } ] })";

@@ -37,7 +37,7 @@ public:
     // Scripted answers; an empty script answers OK to message boxes and Cancel to dialogs.
     std::deque<MsgBoxResult> messageBoxAnswers;
     std::deque<std::optional<FontChoice>> fontDialogAnswers;
-    std::deque<bool> printerDialogAnswers;
+    std::deque<std::optional<std::string>> printerDialogAnswers; // a device name, or Cancel
 
     WindowId focused = 0;
     bool fileService = true;
@@ -81,9 +81,9 @@ protected:
         fontDialogs.push_back({preset, flags});
         return next(fontDialogAnswers, std::optional<FontChoice>());
     }
-    bool showPrinterDialog(std::string_view title) override {
+    std::optional<std::string> showPrinterDialog(std::string_view title) override {
         printerDialogs.emplace_back(title);
-        return next(printerDialogAnswers, false);
+        return next(printerDialogAnswers, std::optional<std::string>());
     }
 
 private:

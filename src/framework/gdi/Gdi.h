@@ -5,6 +5,7 @@
 // the call fail (0, false or an empty result) and never touches memory it does not own.
 
 #include "framework/gdi/GdiTypes.h"
+#include "framework/gdi/PrintJob.h"
 
 #include <filesystem>
 #include <span>
@@ -148,6 +149,11 @@ int EndDoc(HDC hdc);
 int AbortDoc(HDC hdc);
 // Pages written by the documents of a printer context so far (copies counted).
 int GetPagesWritten(HDC hdc);
+// A print queue's context spools each document and hands it to `submitter` when it ends;
+// EndDoc fails when the submitter does not take it.
+bool SetJobSubmitter(HDC hdc, JobSubmitter submitter);
+// What became of the last document handed to the queue.
+JobOutcome GetLastJob(HDC hdc);
 
 // ---- Recordings -----------------------------------------------------------------------
 // A recording context whose device units are those of the reference context; the frame is in

@@ -36,8 +36,10 @@ DeviceFacts printerFacts(const PrinterProfile& printer, const PaperSize& paper,
     f.physicalWidth = mmToDevice(paper.widthMM, printer.dpiX);
     f.physicalHeight = mmToDevice(paper.heightMM, printer.dpiY);
     const bool landscape = settings.dmOrientation == DMORIENT_LANDSCAPE;
-    f.offsetX = landscape ? printer.offsetY : printer.offsetX;
-    f.offsetY = landscape ? printer.offsetX : printer.offsetY;
+    const int offsetX = paper.offsetX >= 0 ? paper.offsetX : printer.offsetX;
+    const int offsetY = paper.offsetY >= 0 ? paper.offsetY : printer.offsetY;
+    f.offsetX = landscape ? offsetY : offsetX;
+    f.offsetY = landscape ? offsetX : offsetY;
     f.printableWidth = std::max(0, f.physicalWidth - 2 * f.offsetX);
     f.printableHeight = std::max(0, f.physicalHeight - 2 * f.offsetY);
     f.technology = DT_RASPRINTER;

@@ -1,16 +1,21 @@
 // Printer documents and pages. A PDF document is written to a partial file and renamed into
 // place when it ends, so a failed or aborted run never leaves a torn document behind. A page
 // whose copy count is above one is recorded once and then repeated, so the PDF carries its
-// drawing once and each copy refers to it.
+// drawing once and each copy refers to it. A print queue's document is spooled to a private
+// temporary file, handed to the context's submitter as one job when it ends, and removed.
 
 #include "framework/gdi/Gdi.h"
+#include "framework/gdi/PrinterProfile.h"
 #include "framework/gdi/detail/DeviceContext.h"
+#include "framework/gdi/detail/PdfXObjectKeys.h"
+#include "framework/gdi/detail/RasterWriter.h"
 
 #include <algorithm>
 #include <cairo-pdf.h>
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
+#include <stdlib.h>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
@@ -79,7 +84,8 @@ public:
     // A PDF surface writing to `file`; null when the file cannot be made. The surface owns
     // the file.
     static cairo_surface_t* create(const std::filesystem::path& file, double w, double h) {
-        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        // Read back once finished, to mend its resource dictionaries.
+        const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (fd < 0) return nullptr;
         auto out = std::make_unique<PdfFile>(fd);
         cairo_surface_t* pdf =
@@ -93,6 +99,7 @@ public:
     static bool complete(cairo_surface_t* pdf) {
         auto* out = static_cast<PdfFile*>(cairo_surface_get_user_data(pdf, &key));
         if (!out || out->fd_ < 0 || out->failed_) return false;
+        if (!blankDuplicateXObjectKeys(out->fd_)) return false;
         const bool flushed = ::fsync(out->fd_) == 0;
         return ::close(std::exchange(out->fd_, -1)) == 0 && flushed;
     }
@@ -122,8 +129,60 @@ DeviceContext* printerDC(HDC hdc) {
     return dc && dc->printer ? dc : nullptr;
 }
 
+bool rendersPixels(const DeviceContext& dc) {
+    return dc.printer->format == "png" || dc.printer->format == "cups-raster";
+}
+
 bool isPdf(const DeviceContext& dc) {
-    return dc.printer->format != "png";
+    return !rendersPixels(dc);
+}
+
+bool isRaster(const DeviceContext& dc) {
+    return dc.printer->format == "cups-raster";
+}
+
+bool printsToQueue(const DeviceContext& dc) {
+    return dc.printer->format == "cups" || dc.printer->format == "cups-raster";
+}
+
+// A private file in the temporary folder that a queue's document is spooled to.
+std::filesystem::path makeSpoolFile() {
+    std::error_code ec;
+    std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
+    if (ec) folder = "/tmp";
+    std::string name = (folder / "bwctrls-job-XXXXXX").string();
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) return {};
+    ::close(fd);
+    return name;
+}
+
+void paintPdfPage(DeviceContext::Document& d) {
+    CairoContext c(cairo_create(d.pdf.get()));
+    cairo_set_source_surface(c.get(), d.pageRecording.get(), 0, 0);
+    cairo_paint(c.get());
+    cairo_show_page(c.get());
+}
+
+bool writeRasterPage(const DeviceContext& dc, DeviceContext::Document& d, cairo_surface_t* page) {
+    return d.raster->writePage(page, dc.facts.dpiX, dc.facts.dpiY);
+}
+
+// Writes the repeats of the last page that were held back in case it was the only page: a
+// queue then takes one page and a copy count for the whole job.
+bool writeHeldCopies(const DeviceContext& dc, DeviceContext::Document& d) {
+    bool ok = true;
+    for (; d.pendingCopies > 0 && ok; --d.pendingCopies) {
+        if (d.pageRecording)
+            paintPdfPage(d);
+        else if (d.lastPage)
+            ok = writeRasterPage(dc, d, d.lastPage.get());
+    }
+    d.pendingCopies = 0;
+    d.pageRecording.reset();
+    d.lastPage.reset();
+    if (d.pdf) ok = ok && cairo_surface_status(d.pdf.get()) == CAIRO_STATUS_SUCCESS;
+    return ok;
 }
 
 } // namespace
@@ -133,21 +192,45 @@ int StartDoc(HDC hdc, const DOCINFO& doc) {
     if (!dc || dc->document) return SP_ERROR;
     dc->log("StartDoc", {}, doc.lpszDocName);
     DeviceContext::Document d;
-    d.target = doc.lpszOutput.empty() ? dc->printer->port : doc.lpszOutput;
-    if (d.target.empty()) return SP_ERROR;
-    const std::filesystem::path folder = d.target.parent_path();
-    std::error_code ec;
-    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) return SP_ERROR;
+    d.title = doc.lpszDocName;
+    d.toQueue = doc.lpszOutput.empty() && printsToQueue(*dc);
+    if (d.toQueue) {
+        if (!dc->submitter) return SP_ERROR;
+        d.partial = makeSpoolFile();
+        if (d.partial.empty()) return SP_ERROR;
+    } else {
+        d.target = doc.lpszOutput.empty() ? dc->printer->port : doc.lpszOutput;
+        if (d.target.empty()) return SP_ERROR;
+        const std::filesystem::path folder = d.target.parent_path();
+        std::error_code ec;
+        if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) return SP_ERROR;
+        if (isPdf(*dc) || isRaster(*dc)) {
+            d.partial = d.target;
+            d.partial += ".part";
+        }
+    }
+    bool made = true;
     if (isPdf(*dc)) {
-        d.partial = d.target;
-        d.partial += ".part";
         const double w = dc->facts.physicalWidth * pointsPerDeviceX(*dc);
         const double h = dc->facts.physicalHeight * pointsPerDeviceY(*dc);
         d.pdf.reset(PdfFile::create(d.partial, w, h));
-        if (!d.pdf || cairo_surface_status(d.pdf.get()) != CAIRO_STATUS_SUCCESS) return SP_ERROR;
-        cairo_pdf_surface_set_metadata(d.pdf.get(), CAIRO_PDF_METADATA_TITLE,
-                                       doc.lpszDocName.c_str());
-        cairo_pdf_surface_set_metadata(d.pdf.get(), CAIRO_PDF_METADATA_CREATOR, "BWCTRLS");
+        made = d.pdf && cairo_surface_status(d.pdf.get()) == CAIRO_STATUS_SUCCESS;
+        if (made) {
+            cairo_pdf_surface_set_metadata(d.pdf.get(), CAIRO_PDF_METADATA_TITLE,
+                                           doc.lpszDocName.c_str());
+            cairo_pdf_surface_set_metadata(d.pdf.get(), CAIRO_PDF_METADATA_CREATOR, "BWCTRLS");
+        }
+    } else if (isRaster(*dc)) {
+        const bool monochrome = !dc->printerProfile || dc->printerProfile->monochrome;
+        d.raster = std::make_shared<RasterWriter>(d.partial, monochrome);
+        made = d.raster->ok();
+    }
+    if (!made) {
+        d.pdf.reset();
+        d.raster.reset();
+        std::error_code ec;
+        std::filesystem::remove(d.partial, ec);
+        return SP_ERROR;
     }
     dc->document = std::move(d);
     return 1;
@@ -158,9 +241,12 @@ int StartPage(HDC hdc) {
     if (!dc || !dc->document || dc->document->pageOpen || dc->document->failed) return SP_ERROR;
     dc->log("StartPage", {});
     DeviceContext::Document& d = *dc->document;
+    if (!writeHeldCopies(*dc, d)) {
+        d.failed = true;
+        return SP_ERROR;
+    }
     d.pageCopies = std::clamp(dc->printer->settings.dmCopies, 1, dc->printer->maxCopies);
-    const bool pdf = isPdf(*dc);
-    if (pdf) {
+    if (isPdf(*dc)) {
         const double w = dc->facts.physicalWidth * pointsPerDeviceX(*dc);
         const double h = dc->facts.physicalHeight * pointsPerDeviceY(*dc);
         cairo_pdf_surface_set_size(d.pdf.get(), w, h);
@@ -192,17 +278,15 @@ int EndPage(HDC hdc) {
     dc->log("EndPage", {});
     DeviceContext::Document& d = *dc->document;
     d.pageOpen = false;
+    // A queue's page with copies is written once; its repeats wait for the next page, so a
+    // job of one repeated sheet goes as one page with a copy count.
+    const int written = d.toQueue ? 1 : d.pageCopies;
     bool ok = true;
     if (isPdf(*dc)) {
         if (d.pageRecording) {
             dc->setSurface(idleSurface()); // finishes drawing into the recording
-            for (int copy = 0; copy < d.pageCopies; ++copy) {
-                CairoContext c(cairo_create(d.pdf.get()));
-                cairo_set_source_surface(c.get(), d.pageRecording.get(), 0, 0);
-                cairo_paint(c.get());
-                cairo_show_page(c.get());
-            }
-            d.pageRecording.reset();
+            for (int copy = 0; copy < written; ++copy) paintPdfPage(d);
+            if (written == d.pageCopies) d.pageRecording.reset();
         } else {
             cairo_show_page(dc->cr());
             dc->setSurface(idleSurface());
@@ -212,9 +296,13 @@ int EndPage(HDC hdc) {
         CairoSurface page = shareSurface(dc->surface());
         dc->setSurface(idleSurface());
         cairo_surface_flush(page.get());
-        for (int copy = 0; copy < d.pageCopies && ok; ++copy)
-            ok = writePng(page.get(), pngPagePath(d.target, ++d.pngPageNumber));
+        for (int copy = 0; copy < written && ok; ++copy)
+            ok = isRaster(*dc) ? writeRasterPage(*dc, d, page.get())
+                               : writePng(page.get(), pngPagePath(d.target, ++d.pngPageNumber));
+        if (written < d.pageCopies) d.lastPage = std::move(page);
     }
+    d.pendingCopies = d.pageCopies - written;
+    ++d.sheets;
     if (!ok) {
         d.failed = true;
         return SP_ERROR;
@@ -231,12 +319,38 @@ int EndDoc(HDC hdc) {
     DeviceContext::Document d = std::move(*dc->document);
     dc->document.reset();
     bool ok = !d.failed;
+    int jobCopies = 1;
+    if (d.toQueue && d.sheets == 1 && d.pendingCopies > 0)
+        jobCopies = 1 + std::exchange(d.pendingCopies, 0);
+    ok = writeHeldCopies(*dc, d) && ok;
     if (d.pdf) {
         cairo_surface_finish(d.pdf.get()); // writes the rest; a full disk shows in the status
         ok = ok && cairo_surface_status(d.pdf.get()) == CAIRO_STATUS_SUCCESS;
         ok = PdfFile::complete(d.pdf.get()) && ok;
         d.pdf.reset();
-        std::error_code ec;
+    }
+    if (d.raster) ok = d.raster->finish() && ok;
+    std::error_code ec;
+    if (d.toQueue) {
+        dc->lastJob = JobOutcome{};
+        if (ok) {
+            SpooledDocument job{d.partial,
+                                d.raster ? "application/vnd.cups-raster" : "application/pdf",
+                                d.title,
+                                jobCopies,
+                                {}};
+            if (dc->printerProfile)
+                if (const auto paper = dc->printerProfile->paperFor(dc->printer->settings))
+                    job.media = paper->media;
+            dc->lastJob = dc->submitter(job);
+            ok = dc->lastJob.submitted;
+        } else {
+            dc->lastJob.message = "the document could not be spooled in the temporary folder";
+        }
+        std::filesystem::remove(d.partial, ec);
+        return ok ? 1 : SP_ERROR;
+    }
+    if (!d.partial.empty()) {
         if (ok) std::filesystem::rename(d.partial, d.target, ec);
         if (!ok || ec) {
             std::filesystem::remove(d.partial, ec);
@@ -254,7 +368,9 @@ int AbortDoc(HDC hdc) {
     dc->document.reset();
     dc->setSurface(idleSurface());
     d.pageRecording.reset();
+    d.lastPage.reset();
     d.pdf.reset();
+    d.raster.reset();
     std::error_code ec;
     if (!d.partial.empty()) std::filesystem::remove(d.partial, ec);
     return 1;
@@ -263,6 +379,18 @@ int AbortDoc(HDC hdc) {
 int GetPagesWritten(HDC hdc) {
     const DeviceContext* dc = printerDC(hdc);
     return dc ? dc->pagesWritten : 0;
+}
+
+bool SetJobSubmitter(HDC hdc, JobSubmitter submitter) {
+    DeviceContext* dc = printerDC(hdc);
+    if (!dc) return false;
+    dc->submitter = std::move(submitter);
+    return true;
+}
+
+JobOutcome GetLastJob(HDC hdc) {
+    const DeviceContext* dc = printerDC(hdc);
+    return dc ? dc->lastJob : JobOutcome{};
 }
 
 } // namespace bw::gdi

@@ -14,12 +14,19 @@ namespace bw {
 struct PaperSize {
     double widthMM = 0;
     double heightMM = 0;
+    // The printable area's offset on this paper, portrait, in device units; -1: the
+    // printer's (print queues report a margin per medium).
+    int offsetX = -1;
+    int offsetY = -1;
+    std::string media{}; // a print queue's name for it ("iso_a4_210x297mm"); empty otherwise
 };
 
 struct PrinterProfile {
     std::string name;
-    std::string port;           // the output file of pdf and png printers
-    std::string format = "pdf"; // "pdf", "png", or "cups" (rendered to PDF, then submitted)
+    std::string port; // the output file of pdf and png printers
+    // "pdf" or "png": written to the port; "cups": a print queue's job as PDF; "cups-raster":
+    // a queue's job as CUPS raster pages rendered at its resolution.
+    std::string format = "pdf";
     int dpiX = 600;
     int dpiY = 600;
     int offsetX = 0; // physical offset of the printable area, device units
@@ -27,10 +34,18 @@ struct PrinterProfile {
     int maxCopies = 999;
     bool customSize = true;
     bool scalesFonts = true;
+    bool monochrome = true; // raster pages are 1 bit per dot; else 8 bits per colour
+    int orientation = 1;    // the printer's own: 1 portrait, 2 landscape
+    // Where a print queue's facts came from: "queue", "printers file" or "built-in defaults".
+    std::string factsFrom;
     std::map<int, PaperSize> papers; // by paper code
 
     // The built-in PDF printer: 600 dpi, no offset, A4, Letter, Legal and custom sizes.
     static PrinterProfile builtinPdf();
+    // Whether documents go to a print queue rather than to a file.
+    bool printsToQueue() const { return format == "cups" || format == "cups-raster"; }
+    // Whether pages are rendered as pixels at the printer's resolution.
+    bool rendersPixels() const { return format == "png" || format == "cups-raster"; }
     // The paper the settings ask for in the orientation they ask for; none when the printer
     // does not take that paper.
     std::optional<PaperSize> paperFor(const DEVMODE& settings) const;

@@ -34,7 +34,7 @@ protected:
     std::optional<FontChoice> showFontDialog(const FontChoice&, std::int32_t) override {
         return std::nullopt;
     }
-    bool showPrinterDialog(std::string_view) override { return false; }
+    std::optional<std::string> showPrinterDialog(std::string_view) override { return std::nullopt; }
 
 private:
     std::locale locale_ = systemLocale();

@@ -24,8 +24,8 @@ std::optional<FontChoice> HostServices::fontDialog(const FontChoice& preset, std
     return choice;
 }
 
-bool HostServices::printerDialog(std::string_view title, bool cancelError) {
-    const bool chosen = showPrinterDialog(title);
+std::optional<std::string> HostServices::printerDialog(std::string_view title, bool cancelError) {
+    std::optional<std::string> chosen = showPrinterDialog(title);
     if (!chosen && cancelError) throw cancelled();
     return chosen;
 }

@@ -60,8 +60,9 @@ public:
     // 32755 instead, as the dialog control does when told to.
     std::optional<FontChoice> fontDialog(const FontChoice& preset, std::int32_t flags,
                                          bool cancelError);
-    // True when the user chose a printer.
-    bool printerDialog(std::string_view title, bool cancelError);
+    // The device name of the printer the user chose, or nothing on Cancel (with
+    // `cancelError`, HostError 32755 instead).
+    std::optional<std::string> printerDialog(std::string_view title, bool cancelError);
 
     virtual WindowId focusedWindow() const = 0;
     virtual int twipsPerPixelX() const = 0;
@@ -86,7 +87,7 @@ public:
 protected:
     virtual std::optional<FontChoice> showFontDialog(const FontChoice& preset,
                                                      std::int32_t flags) = 0;
-    virtual bool showPrinterDialog(std::string_view title) = 0;
+    virtual std::optional<std::string> showPrinterDialog(std::string_view title) = 0;
 };
 
 // The host installed for the process; HeadlessHost when none is.

@@ -1,6 +1,7 @@
 #include "framework/printers/CurrentPrinter.h"
 
 #include "framework/gdi/Gdi.h"
+#include "framework/printers/CupsQueues.h"
 
 namespace bw {
 
@@ -9,6 +10,7 @@ namespace {
 DEVMODE defaultSettings(const PrinterProfile& printer) {
     DEVMODE s;
     s.dmDeviceName = printer.name;
+    s.dmOrientation = printer.orientation;
     s.dmPaperSize = printer.papers.contains(DMPAPER_A4) || printer.papers.empty()
                         ? DMPAPER_A4
                         : printer.papers.begin()->first;
@@ -42,7 +44,13 @@ bool CurrentPrinter::applySettings(const DEVMODE& settings) {
 }
 
 HDC CurrentPrinter::hdc() {
-    if (!hdc_) hdc_ = gdi::CreatePrinterDC(profile_, settings_);
+    if (!hdc_) {
+        hdc_ = gdi::CreatePrinterDC(profile_, settings_);
+        if (hdc_ && profile_.printsToQueue())
+            gdi::SetJobSubmitter(hdc_, [queue = profile_.name](const SpooledDocument& document) {
+                return CupsQueues::submit(queue, document);
+            });
+    }
     return hdc_;
 }
 

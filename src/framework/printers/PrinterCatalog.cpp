@@ -1,9 +1,10 @@
 #include "framework/printers/PrinterCatalog.h"
 
 #include "framework/platform/DataDirectory.h"
+#include "framework/printers/CupsQueues.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <cups/cups.h>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -126,17 +127,20 @@ void PrinterCatalog::addFile(const std::filesystem::path& file) {
 }
 
 void PrinterCatalog::addCupsDestinations() {
-    cups_dest_t* dests = nullptr;
-    const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-    for (int i = 0; i < n; ++i) {
-        if (find(dests[i].name)) continue;
-        PrinterProfile p = PrinterProfile::builtinPdf();
-        p.name = dests[i].name;
-        p.port = dests[i].name;
-        p.format = "cups";
-        printers_.push_back(std::move(p));
+    // A printers-file entry named as a queue describes that queue when its server reports
+    // no facts (a raw queue); the queue takes the entry's place.
+    const auto fileProfile = [this](std::string_view name) { return find(name); };
+    CupsQueues::Listing listing = CupsQueues::list(fileProfile);
+    printServerProblem_ = std::move(listing.problem);
+    for (PrinterProfile& queue : listing.queues) {
+        const auto same = std::ranges::find_if(
+            printers_, [&](const PrinterProfile& p) { return p.name == queue.name; });
+        if (same == printers_.begin()) continue; // the built-in printer keeps its name
+        if (same != printers_.end())
+            *same = std::move(queue);
+        else
+            printers_.push_back(std::move(queue));
     }
-    cupsFreeDests(n, dests);
 }
 
 PrinterCatalog PrinterCatalog::fromFile(const std::filesystem::path& printersFile) {

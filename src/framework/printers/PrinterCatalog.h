@@ -25,6 +25,8 @@ public:
     // The printer of exactly that device name (letter case counts, as device names do).
     std::optional<PrinterProfile> find(std::string_view name) const;
     const std::vector<std::string>& problems() const { return problems_; }
+    // Why the print server's queues are missing (it cannot be reached); empty when it answered.
+    const std::string& printServerProblem() const { return printServerProblem_; }
 
     // Parses the JSON text of a printers file; throws std::runtime_error naming what is wrong.
     static std::vector<PrinterProfile> parsePrintersFile(std::string_view json);
@@ -32,6 +34,7 @@ public:
 private:
     std::vector<PrinterProfile> printers_;
     std::vector<std::string> problems_;
+    std::string printServerProblem_;
     void addFile(const std::filesystem::path& file);
     void addCupsDestinations();
 };

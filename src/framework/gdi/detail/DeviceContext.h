@@ -4,6 +4,7 @@
 // The gdi functions are its interface; elements never see this class.
 
 #include "framework/base/Rounding.h"
+#include "framework/gdi/PrintJob.h"
 #include "framework/gdi/TraceLog.h"
 #include "framework/gdi/detail/CairoPtr.h"
 #include "framework/gdi/detail/GdiObjects.h"
@@ -62,10 +63,12 @@ struct DcState {
 struct PrinterOutput {
     std::string deviceName;
     std::string port;    // default output file
-    std::string format;  // "pdf" or "png"
+    std::string format;  // as the printer profile's
     DEVMODE settings;    // paper, orientation, copies in force
     int maxCopies = 999; // the driver's limit
 };
+
+class RasterWriter;
 
 class DeviceContext final : public GdiObject {
 public:
@@ -135,15 +138,23 @@ public:
     struct Document {
         std::filesystem::path target;  // the file the document ends in
         std::filesystem::path partial; // written while the document is open
-        CairoSurface pdf;              // pdf documents
+        bool toQueue = false;          // spooled to `partial`, then handed to the submitter
+        std::string title;
+        CairoSurface pdf;                     // pdf documents
+        std::shared_ptr<RasterWriter> raster; // raster documents
         bool pageOpen = false;
         int pageCopies = 1;
         CairoSurface pageRecording; // a page with copies > 1 is recorded, then repeated
         int pngPageNumber = 0;
+        int sheets = 0;        // distinct pages ended
+        int pendingCopies = 0; // repeats of the last page not written yet
+        CairoSurface lastPage; // the last raster page, while it may be repeated
         bool failed = false;
     };
     std::optional<Document> document;
     int pagesWritten = 0;
+    JobSubmitter submitter; // print queues: takes each finished document
+    JobOutcome lastJob;
 
 private:
     CairoSurface surface_;

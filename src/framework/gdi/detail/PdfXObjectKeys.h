@@ -1,0 +1,12 @@
+#pragma once
+// cairo names a label recording in a page's /XObject resources once for every slot it was
+// played into, and a dictionary with a key twice is not valid PDF (preflight warns, and some
+// PDF filters drop such pages). Every repeat of an entry is overwritten with spaces of the
+// same length, so every byte offset of the file stays valid and the pages draw the same.
+
+namespace bw {
+
+// Rewrites the finished PDF open on `fd` in place; false when it cannot be read or written.
+bool blankDuplicateXObjectKeys(int fd);
+
+} // namespace bw

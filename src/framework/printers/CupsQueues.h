@@ -1,0 +1,36 @@
+#pragma once
+// The print queues of the CUPS server: each queue with the facts its server reports over IPP
+// (resolution, media with their printable areas, copies, custom sizes, orientation, the
+// document formats it takes), and the submission of a finished document as one job.
+
+#include "framework/gdi/PrintJob.h"
+#include "framework/gdi/PrinterProfile.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bw {
+
+class CupsQueues {
+public:
+    // A profile of the same name that describes a queue whose server reports no media or
+    // resolution (a raw queue); none: the built-in defaults.
+    using Fallback = std::function<std::optional<PrinterProfile>(std::string_view)>;
+
+    struct Listing {
+        std::vector<PrinterProfile> queues;
+        std::string problem; // the server could not be asked; empty when it answered
+    };
+
+    static Listing list(const Fallback& fallback);
+    // Sends `document` to `queue` as one job: created, its one document streamed, finished.
+    // A job the server refuses is cancelled, so nothing half-sent prints.
+    static JobOutcome submit(std::string_view queue, const SpooledDocument& document);
+    // The server asked, as people write it ("localhost:631" or a socket path).
+    static std::string serverName();
+};
+
+} // namespace bw

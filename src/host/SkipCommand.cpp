@@ -1,0 +1,48 @@
+#include "host/SkipCommand.h"
+
+#include "host/CommandError.h"
+#include "host/CounterReservation.h"
+#include "host/LabelFile.h"
+#include "host/LabelFileError.h"
+#include "host/LabelFileLock.h"
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <system_error>
+
+namespace bw::host {
+
+ExitCode SkipCommand::run(const SkipOptions& options, std::ostream& out, std::ostream& err) {
+    constexpr int largest = std::numeric_limits<std::int16_t>::max();
+    if (options.quantity < 0 || options.quantity > largest)
+        throw CommandError(ExitCode::Usage, "the labels to skip must be from 0 to " +
+                                                std::to_string(largest) + ", not " +
+                                                std::to_string(options.quantity));
+    // Held until the counters are saved, so a run printing the file meanwhile waits.
+    std::optional<LabelFileLock> lock;
+    try {
+        lock.emplace(options.file, [&] {
+            err << "smmain: waiting for another smmain that prints " << options.file.string()
+                << "\n";
+        });
+    } catch (const std::system_error& e) {
+        throw CommandError(ExitCode::BadLabelFile, e.what());
+    }
+    std::optional<LabelFile> label;
+    try {
+        label.emplace(options.file);
+    } catch (const LabelFileError& e) {
+        throw CommandError(ExitCode::BadLabelFile, e.what());
+    }
+    try {
+        CounterReservation::reserve(*label, static_cast<std::int16_t>(options.quantity));
+    } catch (const std::system_error& e) {
+        throw CommandError(ExitCode::CountersUnsaved, e.what());
+    }
+    out << "skipped " << options.quantity << " label" << (options.quantity == 1 ? "" : "s")
+        << ": the counters of " << options.file.string() << " were stepped\n";
+    return ExitCode::Ok;
+}
+
+} // namespace bw::host
