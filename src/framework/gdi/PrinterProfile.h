@@ -24,6 +24,10 @@ struct PrinterProfile {
     int dpiY = 600;
     int offsetX = 0; // physical offset of the printable area, device units
     int offsetY = 0;
+    // Test-only: displaces everything a page renders by this many device units, as a printer
+    // out of register does; the printer's context and what it reports know nothing of it.
+    int misregisterX = 0;
+    int misregisterY = 0;
     int maxCopies = 999;
     bool customSize = true;
     bool scalesFonts = true;

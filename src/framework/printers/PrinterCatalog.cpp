@@ -58,6 +58,9 @@ PrinterProfile parsePrinter(const json& p, const std::string& where) {
         std::tie(printer.dpiX, printer.dpiY) = intPair(p["dpi"], where + ".dpi", true);
     if (p.contains("offset"))
         std::tie(printer.offsetX, printer.offsetY) = intPair(p["offset"], where + ".offset", false);
+    if (p.contains("misregister"))
+        std::tie(printer.misregisterX, printer.misregisterY) =
+            intPair(p["misregister"], where + ".misregister", false);
     if (p.contains("maxCopies"))
         printer.maxCopies = positiveInt(p["maxCopies"], where + ".maxCopies");
     for (const char* flag : {"customSize", "scalesFonts"}) {
