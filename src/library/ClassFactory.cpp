@@ -7,6 +7,8 @@
 #include "framework/errorlog/FileLogger.h"
 #include "printing/LabelPrinter.h"
 #include "printing/PrintDialog.h"
+#include "rulers/HRuler.h"
+#include "rulers/VRuler.h"
 #include "text/AutoText.h"
 #include "text/HMark.h"
 
@@ -26,10 +28,16 @@ std::unique_ptr<Object> make(HostServices& host) {
 
 // Every creatable class, once.
 constexpr CreatableClass creatable[] = {
-    {"AutoText", make<AutoText>},         {"EANCode", make<EANCode>},
-    {"EanCode128", make<EanCode128>},     {"ITFCode", make<ITFCode>},
-    {"LabelPrinter", make<LabelPrinter>}, {"PrintDialog", make<PrintDialog>},
-    {"FileLogger", make<FileLogger>},     {"HMark", make<HMark>},
+    {"AutoText", make<AutoText>},
+    {"EANCode", make<EANCode>},
+    {"EanCode128", make<EanCode128>},
+    {"ITFCode", make<ITFCode>},
+    {"LabelPrinter", make<LabelPrinter>},
+    {"PrintDialog", make<PrintDialog>},
+    {"FileLogger", make<FileLogger>},
+    {"HMark", make<HMark>},
+    {"HRuler", make<HRuler>},
+    {"VRuler", make<VRuler>},
 };
 
 } // namespace

@@ -117,7 +117,8 @@ TEST(ClassFactory, CreatesByProgIdIgnoringCase) {
     }
     for (const char* id : {"FileLogger", "BWCTRLS.", "BWCTRLS.Nothing", "OTHER.FileLogger", ""})
         EXPECT_FALSE(ClassFactory::create(id, host)) << id;
-    EXPECT_EQ(ClassFactory::classes(),
-              (std::vector<std::string>{"AutoText", "EANCode", "EanCode128", "ITFCode",
-                                        "LabelPrinter", "PrintDialog", "FileLogger", "HMark"}));
+    EXPECT_EQ(
+        ClassFactory::classes(),
+        (std::vector<std::string>{"AutoText", "EANCode", "EanCode128", "ITFCode", "LabelPrinter",
+                                  "PrintDialog", "FileLogger", "HMark", "HRuler", "VRuler"}));
 }
