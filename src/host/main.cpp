@@ -8,6 +8,7 @@
 #include "host/ExitCode.h"
 #include "host/PreviewCommand.h"
 #include "host/PrintCommand.h"
+#include "host/RulerCommand.h"
 #include "host/SamplePage.h"
 
 #include <CLI/CLI.hpp>
@@ -98,6 +99,18 @@ int main(int argc, char** argv) {
     calibrateCommand->add_option("--height-scale", heightScale, "reference: down factor");
     calibrateCommand->footer(bw::host::CalibrateCommand::helpText());
 
+    bw::host::RulerOptions ruler;
+    CLI::App* rulerCommand = app.add_subcommand(
+        "ruler", "Draw a designer's ruler (HRuler h, VRuler v) as the designer shows it, to PNG");
+    rulerCommand->add_option("AXIS", ruler.axis, "h or v")
+        ->required()
+        ->check(CLI::IsMember({"h", "v"}));
+    rulerCommand->add_option("--length", ruler.length, "major divisions along the ruler")
+        ->capture_default_str();
+    rulerCommand->add_option("--width", ruler.width, "width in pixels")->capture_default_str();
+    rulerCommand->add_option("--height", ruler.height, "height in pixels")->capture_default_str();
+    rulerCommand->add_option("-o,--output", ruler.output, "PNG file to write")->required();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -123,6 +136,8 @@ int main(int argc, char** argv) {
             if (calibrateCommand->count("--width-scale")) calibrate.widthScale = widthScale;
             if (calibrateCommand->count("--height-scale")) calibrate.heightScale = heightScale;
             code = bw::host::CalibrateCommand::run(calibrate, std::cout);
+        } else if (rulerCommand->parsed()) {
+            code = bw::host::RulerCommand::run(ruler, std::cout);
         } else if (printersCommand->parsed()) {
             code = bw::host::CatalogCommands::printers(std::cout, std::cerr);
         } else if (classesCommand->parsed()) {
