@@ -26,6 +26,9 @@ protected:
           { "name": "A4 Only", "port": ")" +
                                            out + R"(/a4.pdf", "dpi": [1440, 1440],
             "papers": { "9": [210, 297] } },
+          { "name": "Portrait Only", "port": ")" +
+                                           out + R"(/portrait.pdf", "dpi": [1440, 1440],
+            "landscape": false, "papers": { "9": [210, 297] } },
           { "name": "Letter Only", "port": ")" +
                                            out + R"(/letter.pdf", "dpi": [1440, 1440],
             "papers": { "1": [215.9, 279.4] } } ] })";
@@ -201,6 +204,20 @@ TEST_F(CalibrationSheet, RefusedSettingsAreReportedAfterThePage) {
     ASSERT_EQ(host.messageBoxes.size(), 1u);
     EXPECT_EQ(host.messageBoxes[0].text, "Printer error setting Papersize");
     EXPECT_EQ(engine.SettingStep(), 0);
+}
+
+TEST_F(CalibrationSheet, RefusedLandscapeFollowsTheOrientationReadBack) {
+    // Portrait texts and line C at 10 mm, but the box lengths chosen for landscape.
+    LabelPrinter engine(host);
+    TraceLog& trace = traced("Portrait Only");
+    std::string name = "Portrait Only";
+    bool legal = false, landscape = true, correct = false;
+    float el = 0, et = 0, ew = 1, eh = 1;
+    ASSERT_TRUE(engine.PrintReferenceSheet(name, legal, landscape, correct, el, et, ew, eh));
+    EXPECT_EQ(lastBox(trace), (std::vector<double>{567, 567, 567 + 14742, 567 + 10773}));
+    EXPECT_TRUE(printed(trace, "Portrait|"));
+    ASSERT_EQ(host.messageBoxes.size(), 1u);
+    EXPECT_EQ(host.messageBoxes[0].text, "Printer error setting Orientation");
 }
 
 TEST_F(CalibrationSheet, A4SheetStopsWhenThePrinterRefusesA4) {

@@ -31,6 +31,7 @@ struct PrinterProfile {
     int maxCopies = 999;
     bool customSize = true;
     bool scalesFonts = true;
+    bool landscape = true; // false: the driver refuses landscape, as some label printers' do
     std::map<int, PaperSize> papers; // by paper code
 
     // The built-in PDF printer: 600 dpi, no offset, A4, Letter, Legal and custom sizes.
