@@ -9,4 +9,8 @@ bw_embed_resources(TARGET bwctrls NAMESPACE bw::resources FILES
   EAN128 ${PROJECT_SOURCE_DIR}/resources/barcodes/ean128.bin
   EAN128STOP ${PROJECT_SOURCE_DIR}/resources/barcodes/ean128stop.bin
   STRINGTABLE ${PROJECT_SOURCE_DIR}/resources/strings/strings.txt
+  WHITE.BMP ${PROJECT_SOURCE_DIR}/resources/rdi/White.BMP
+  RED.BMP ${PROJECT_SOURCE_DIR}/resources/rdi/Red.BMP
+  AMBER.BMP ${PROJECT_SOURCE_DIR}/resources/rdi/Amber.BMP
+  GREEN.BMP ${PROJECT_SOURCE_DIR}/resources/rdi/Green.BMP
 )

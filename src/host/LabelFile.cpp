@@ -5,10 +5,16 @@
 #include "framework/base/CaseFold.h"
 #include "framework/base/HostError.h"
 #include "framework/component/PropertyBag.h"
+#include "framework/element/Orientation.h"
 #include "host/JsonNode.h"
 #include "host/LabelFileError.h"
 #include "host/MemberValues.h"
 #include "library/ClassFactory.h"
+#include "nutrition/NutriBox.h"
+#include "nutrition/RDI.h"
+#include "nutrition/USNF.h"
+#include "text/AutoText.h"
+#include "text/Pdf417Encoder.h"
 
 #include <cerrno>
 #include <cstring>
@@ -279,6 +285,7 @@ void LabelFile::loadControl(const JsonNode& node, std::size_t index) {
         }
     }
 
+    std::vector<std::string> called;
     if (const auto calls = node.optionalMember("calls")) {
         calls->expectArray();
         for (std::size_t i = 0; i < calls->value().size(); ++i) {
@@ -299,8 +306,10 @@ void LabelFile::loadControl(const JsonNode& node, std::size_t index) {
             } catch (const std::exception& e) {
                 call.fail(m->name + " failed: " + e.what());
             }
+            called.push_back(m->name);
         }
     }
+    warnAboutMissingData(node, *control, called);
     // A barcode that does not encode prints nothing, and an EAN with a wrong check digit prints
     // another number: neither label may leave the printer.
     if (const auto* barcode = dynamic_cast<const BarcodeElement*>(control->element);
@@ -308,7 +317,42 @@ void LabelFile::loadControl(const JsonNode& node, std::size_t index) {
         node.fail(control->className + " \"" + control->name +
                   "\" cannot print its code as given: " + barcode->codeError() + " (CodeStatus " +
                   std::to_string(barcode->CodeStatus()) + ")");
+    // Nor may a label whose PDF417 symbol cannot be made: it would print without it.
+    if (const auto* text = dynamic_cast<const AutoText*>(control->element);
+        text && text->contentKind() == ATType::A_PDF417 &&
+        !Orientation(text->orientation()).isCurve()) {
+        try {
+            encodePdf417(text->displayText());
+        } catch (const Pdf417Error& e) {
+            node.fail("AutoText \"" + control->name +
+                      "\" cannot print its PDF417 symbol: " + e.what());
+        }
+    }
     controls_.push_back(std::move(control));
+}
+
+// A panel the file gives no values prints the samples a new panel shows (11kcal, 22kj, ...),
+// or an empty US panel: a label that must not leave the line unnoticed.
+void LabelFile::warnAboutMissingData(const JsonNode& node, const Control& control,
+                                     const std::vector<std::string>& calls) {
+    const auto calledAny = [&](std::initializer_list<std::string_view> methods) {
+        for (const std::string& c : calls)
+            for (std::string_view m : methods)
+                if (iequals(c, m)) return true;
+        return false;
+    };
+    std::string problem;
+    if (dynamic_cast<const NutriBox*>(control.element) && !calledAny({"Add100Data", "AddPackData"}))
+        problem = "has no Add100Data or AddPackData calls, so it prints its sample values "
+                  "(11kcal, 22kj, ...)";
+    else if (dynamic_cast<const USNF*>(control.element) && !calledAny({"SetData"}))
+        problem = "has no SetData call, so it prints a panel without values";
+    else if (dynamic_cast<const RDI*>(control.element) && !calledAny({"SetColorCodes"}))
+        problem = "has no SetColorCodes call, so it prints its default lights (energy white, "
+                  "every other nutrient green)";
+    if (!problem.empty())
+        warnings_.push_back(path_.string() + ": " + node.path() + ": " + control.className + " \"" +
+                            control.name + "\" " + problem);
 }
 
 void LabelFile::capture(std::size_t index) {

@@ -70,6 +70,9 @@ public:
     std::string text() const;
     // The text the file held when it was loaded, byte for byte.
     const std::string& loadedText() const { return loadedText_; }
+    // What loaded but will not print as the file's author most likely meant, one line each:
+    // a nutrition panel without its data calls prints sample or empty values.
+    const std::vector<std::string>& warnings() const { return warnings_; }
 
 private:
     struct Control;
@@ -81,6 +84,8 @@ private:
     void loadControl(const JsonNode& control, std::size_t index);
     void dispatch(std::size_t index, std::string_view event);
     static std::string tokenText(const Control& control);
+    void warnAboutMissingData(const JsonNode& node, const Control& control,
+                              const std::vector<std::string>& calls);
 
     std::filesystem::path path_;
     HostServices& host_;
@@ -90,6 +95,7 @@ private:
     std::optional<LabelCompensation> compensation_;
     std::vector<std::unique_ptr<Control>> controls_;
     EventListener listener_;
+    std::vector<std::string> warnings_;
 };
 
 } // namespace bw::host

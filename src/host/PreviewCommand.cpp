@@ -9,6 +9,7 @@
 #include "host/PageSetUp.h"
 #include "printing/LabelPrinter.h"
 
+#include <iostream>
 #include <optional>
 
 namespace bw::host {
@@ -47,6 +48,8 @@ ExitCode PreviewCommand::run(const PreviewOptions& options, std::ostream& out) {
     } catch (const LabelFileError& e) {
         throw CommandError(ExitCode::BadLabelFile, e.what());
     }
+    for (const std::string& warning : label->warnings())
+        std::cerr << "smmain: warning: " << warning << "\n";
 
     // The label's size as the engine reckons it; the built-in printer is always there, and
     // text is measured alike on every printer.

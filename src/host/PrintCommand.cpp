@@ -95,6 +95,8 @@ ExitCode PrintCommand::run(const PrintOptions& options, std::ostream& out, std::
     } catch (const LabelFileError& e) {
         throw CommandError(ExitCode::BadLabelFile, e.what());
     }
+    for (const std::string& warning : label->warnings())
+        err << "smmain: warning: " << warning << "\n";
     if (options.quantity < 1) {
         out << "nothing printed: the quantity is " << options.quantity << "\n";
         return options.quantity == 0 ? ExitCode::Ok : ExitCode::Usage;

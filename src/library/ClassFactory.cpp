@@ -5,12 +5,16 @@
 #include "barcodes/ITFCode.h"
 #include "framework/base/CaseFold.h"
 #include "framework/errorlog/FileLogger.h"
+#include "nutrition/NutriBox.h"
+#include "nutrition/RDI.h"
+#include "nutrition/USNF.h"
 #include "printing/LabelPrinter.h"
 #include "printing/PrintDialog.h"
 #include "rulers/HRuler.h"
 #include "rulers/VRuler.h"
 #include "text/AutoText.h"
 #include "text/HMark.h"
+#include "text/NLineBox.h"
 
 namespace bw {
 
@@ -29,13 +33,17 @@ std::unique_ptr<Object> make(HostServices& host) {
 // Every creatable class, once.
 constexpr CreatableClass creatable[] = {
     {"AutoText", make<AutoText>},
+    {"HMark", make<HMark>},
+    {"NLineBox", make<NLineBox>},
     {"EANCode", make<EANCode>},
     {"EanCode128", make<EanCode128>},
     {"ITFCode", make<ITFCode>},
+    {"NutriBox", make<NutriBox>},
+    {"USNF", make<USNF>},
     {"LabelPrinter", make<LabelPrinter>},
     {"PrintDialog", make<PrintDialog>},
     {"FileLogger", make<FileLogger>},
-    {"HMark", make<HMark>},
+    {"RDI", make<RDI>},
     {"HRuler", make<HRuler>},
     {"VRuler", make<VRuler>},
 };

@@ -1,8 +1,9 @@
 // AutoText: pictures. DisplayImage names a BMP or PNG file (or "HEALTHMARK"); the file is read
 // once by the setter to check it, and again by the first drawing after it, which keeps the
-// picture in a memory context for every later drawing. Each orientation's quarter turn is made
-// once, when it is first drawn, and kept: the print engine turns labels by changing the
-// orientation for one recording, and the picture must turn with the label.
+// picture in a memory context for every later drawing. The quarter turn for the orientation in
+// force is made when it is first drawn and kept until another orientation is drawn: the print
+// engine turns labels by changing the orientation for one recording, and the picture must
+// turn with the label.
 
 #include "framework/base/Rounding.h"
 #include "framework/errorlog/Guarded.h"
@@ -140,6 +141,9 @@ const PictureCopy* AutoText::turnedPicture() {
     if (o < orientations::down || o > orientations::Up) return &pictures_[0];
     PictureCopy& turned = pictures_[static_cast<std::size_t>(o)];
     if (!turned) {
+        // One turned copy at a time besides the picture as read: memory stays at twice the
+        // picture however the orientations alternate.
+        for (std::size_t k = 1; k < pictures_.size(); ++k) pictures_[k] = PictureCopy{};
         const int degrees[] = {0, 90, 180, 270};
         // 2, 3 and 5: whole radians whose sine and cosine round to the quarter turns.
         const std::int32_t radians = roundToInt(degrees[o] * pi / 180);

@@ -24,4 +24,19 @@ std::string normaliseLineBreaks(std::string_view text) {
     return out;
 }
 
+std::string singleLineText(std::string_view text) {
+    const std::string normalised = normaliseLineBreaks(text);
+    std::string out;
+    out.reserve(normalised.size());
+    for (std::size_t i = 0; i < normalised.size(); ++i) {
+        if (normalised[i] == '\r') {
+            out += ' ';
+            ++i; // its LF
+        } else {
+            out += normalised[i];
+        }
+    }
+    return out;
+}
+
 } // namespace bw

@@ -13,4 +13,9 @@ namespace bw {
 // (C0 and DEL) are dropped, since no font draws them as anything but a box.
 std::string normaliseLineBreaks(std::string_view text);
 
+// For a text drawn as one line (a line of a line box, a value of a panel): normalised as
+// above, then each break becomes a space, since one line cannot show it and its CR LF would
+// be drawn as missing-glyph boxes.
+std::string singleLineText(std::string_view text);
+
 } // namespace bw

@@ -9,6 +9,7 @@
 #include "framework/errorlog/Guarded.h"
 #include "framework/gdi/Gdi.h"
 #include "framework/gdi/ScopedSelect.h"
+#include "text/LineBreaks.h"
 
 #include <algorithm>
 #include <limits>
@@ -54,7 +55,7 @@ std::int16_t NLineBox::AddLine(const std::string& theString,
                 if (!used.empty() && iequals(used, key))
                     throw HostError(keyAlreadyUsed, "This key is already associated with an "
                                                     "element of this collection");
-        lines_.push_back(theString);
+        lines_.push_back(singleLineText(theString));
         keys_.push_back(std::move(key));
         NotifyChange();
         return LineCount();

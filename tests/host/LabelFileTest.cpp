@@ -287,5 +287,27 @@ TEST_F(LabelFileTest, CaptureKeepsTheTokensOfABarcodeCounter) {
     EXPECT_EQ(again.object(6).getProperty("Text"), Variant("(00)123456789012345699"));
 }
 
+// A PDF417 symbol that cannot be made would leave the label without it. The element's own
+// design-view drawing logs the encoder's failure first, as every failed drawing does.
+TEST_F(LabelFileTest, PdfDataNoSymbolHoldsIsRefused) {
+    Json j = exampleJson();
+    std::string data = "!-!*";
+    for (int i = 0; i < 1200; ++i) data += "é";
+    j["controls"].push_back({{"name", "Trace"}, {"class", "AutoText"}, {"set", {{"Text", data}}}});
+    const std::filesystem::path file = dir.path() / "trace.json";
+    std::ofstream(file) << j.dump(2);
+    const std::string text = fileText(file);
+    try {
+        LabelFile loaded(file, host);
+        ADD_FAILURE() << "loaded";
+    } catch (const LabelFileError& e) {
+        EXPECT_EQ(e.jsonPath(), "$.controls[6]");
+        EXPECT_NE(e.problem().find("AutoText \"Trace\" cannot print its PDF417 symbol: PDF417: "),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(fileText(file), text);
+}
+
 } // namespace
 } // namespace bw::host

@@ -236,3 +236,41 @@ TEST_F(SmmainTest, HelpAndCatalogCommands) {
 
 } // namespace
 } // namespace bw::test
+
+// The egg box example, as a user runs it from the repository's root: curved text, both kinds
+// of health mark, a PDF417 symbol and a picture in four orientations all draw, and no picture
+// fails to load.
+namespace bw::test {
+
+TEST(SmmainExamples, EggBoxLabelPreviewsEveryElement) {
+    const TempDir dir;
+    const std::filesystem::path source = std::filesystem::path(BW_SOURCE_DIR) / "examples";
+    std::filesystem::create_directories(dir.path() / "examples");
+    std::filesystem::copy(source / "pictures", dir.path() / "examples" / "pictures");
+    std::filesystem::copy_file(source / "egg-box-label.json",
+                               dir.path() / "examples" / "egg-box-label.json");
+    const SmmainResult r =
+        SmmainProcess(dir.path(),
+                      {"preview", "examples/egg-box-label.json", "-o", "egg.png", "--dpi", "100"},
+                      {"BWCTRLS_REGISTRY=" + (dir.path() / "registry").string()})
+            .run();
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("Could not load"), std::string::npos) << r.err;
+    const PngPicture picture(dir.path() / "egg.png");
+    ASSERT_TRUE(picture.ok());
+    const auto px = [](int twips) { return twips * 100 / 1440; };
+    // Each element's area, in twips: the curved texts' circle, the health marks, the symbol
+    // and the four pictures.
+    struct Area {
+        int left, top, right, bottom;
+    };
+    const Area areas[] = {{150, 150, 2550, 2550},   {725, 925, 1975, 1775},
+                          {2800, 150, 4360, 1150},  {2700, 1350, 5580, 1950},
+                          {150, 2750, 850, 3450},   {1000, 2750, 1700, 3450},
+                          {1850, 2750, 2550, 3450}, {2700, 2750, 3400, 3450}};
+    for (const Area& a : areas)
+        EXPECT_TRUE(picture.inkIn(px(a.left), px(a.top), px(a.right), px(a.bottom)))
+            << a.left << ", " << a.top;
+}
+
+} // namespace bw::test

@@ -117,8 +117,11 @@ TEST(ClassFactory, CreatesByProgIdIgnoringCase) {
     }
     for (const char* id : {"FileLogger", "BWCTRLS.", "BWCTRLS.Nothing", "OTHER.FileLogger", ""})
         EXPECT_FALSE(ClassFactory::create(id, host)) << id;
-    EXPECT_EQ(
-        ClassFactory::classes(),
-        (std::vector<std::string>{"AutoText", "EANCode", "EanCode128", "ITFCode", "LabelPrinter",
-                                  "PrintDialog", "FileLogger", "HMark", "HRuler", "VRuler"}));
+    EXPECT_EQ(ClassFactory::classes(),
+              (std::vector<std::string>{"AutoText", "HMark", "NLineBox", "EANCode", "EanCode128",
+                                        "ITFCode", "NutriBox", "USNF", "LabelPrinter",
+                                        "PrintDialog", "FileLogger", "RDI", "HRuler", "VRuler"}));
+    // Every class answers to its own name.
+    for (const std::string& name : ClassFactory::classes())
+        EXPECT_EQ(ClassFactory::create("BWCTRLS." + name, host)->className(), name);
 }

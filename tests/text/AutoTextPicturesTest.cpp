@@ -147,6 +147,15 @@ TEST_F(PictureTest, QuarterTurnsFollowTheOrientation) {
                 << "orientation " << c.orientation << ", corner " << k;
         gdi::DeleteDC(page);
     }
+    // The print engine turns a label by its orientation alone: the picture follows at once.
+    for (const Case& c : {cases[0], cases[3], cases[0], cases[2]}) {
+        e.setOrientation(c.orientation);
+        const HDC page = gdi::CreateTraceDC(1440, 1440, 200, 200);
+        e.LPrint(page);
+        EXPECT_EQ(test::pixel(page, 50, 50), colourAt(c.source[0][0], c.source[0][1]))
+            << "orientation " << c.orientation << " without a new DisplayImage";
+        gdi::DeleteDC(page);
+    }
 }
 
 TEST_F(PictureTest, PngPicturesLoadWithTransparencyOnWhite) {

@@ -22,3 +22,8 @@ TEST(LineBreaks, EveryBreakBecomesCrLfAndNoControlCharacterStays) {
     };
     for (const Case& c : cases) EXPECT_EQ(normaliseLineBreaks(c.in), c.out) << c.in;
 }
+
+TEST(LineBreaks, OneLineTextsTurnBreaksIntoSpaces) {
+    EXPECT_EQ(singleLineText("Energy\nkJ"), "Energy kJ");
+    EXPECT_EQ(singleLineText("a\r\nb\rc\td\x01"), "a b c d");
+}

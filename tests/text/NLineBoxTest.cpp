@@ -212,3 +212,14 @@ TEST_F(NLineBoxTest, PropertiesPersistWithTheirLoadDefaults) {
     EXPECT_EQ(fresh.fontMinimumTwips(), 1);
     EXPECT_EQ(NLineBox(host).Justification(), justifications::JLeft); // a new box's
 }
+
+// A line box draws each line with one call: a break inside a line arrives from a JSON file as
+// LF and must not reach the page as a box glyph.
+TEST_F(NLineBoxTest, LinesNeverCarryControlCharacters) {
+    size(6000, 900);
+    e.AddLine("SUGARS\nof which");
+    e.AddLine("SALT\r\x07");
+    EXPECT_EQ(e.lines(), (std::vector<std::string>{"SUGARS of which", "SALT "}));
+    for (const Drawn& d : print())
+        for (char c : d.text) EXPECT_GE(static_cast<unsigned char>(c), 0x20) << d.text;
+}

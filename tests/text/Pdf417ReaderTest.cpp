@@ -1,9 +1,14 @@
 // PDF417 symbols of AutoText printed by smmain on raster printers, read back by an independent
 // reader; the symbol stays upright whatever the element's orientation.
 
+#include "framework/gdi/TraceLog.h"
 #include "host/PngPicture.h"
 #include "host/SmmainProcess.h"
+#include "support/FileText.h"
+#include "support/RecordingHost.h"
 #include "support/TempDir.h"
+#include "support/TwipContext.h"
+#include "text/AutoText.h"
 #include "text/Pdf417Encoder.h"
 
 #include <ZXing/ReadBarcode.h>
@@ -164,6 +169,43 @@ TEST(Pdf417Encoder, RowsOfBarFontCharactersOrAClearError) {
         EXPECT_THAT(e.what(), ::testing::HasSubstr("2400 bytes of data, 10 columns"));
     }
     EXPECT_THROW(encodePdf417(""), Pdf417Error);
+}
+
+// Data no symbol holds fails before anything is drawn, and the print says so; an element
+// whose font is not the bar font shows the symbol's characters.
+TEST(Pdf417Element, TooMuchDataDrawsNothingAndOtherFontsDrawTheRowsAsText) {
+    const TempDir data;
+    RecordingHost host;
+    host.setDataDirectory(data.withSeparator());
+    AutoText e(host);
+    e.setPWidth(4000);
+    e.setPHeight(2000);
+    FontDesc font = e.Font();
+    font.name = "BW Bars";
+    e.setFont(font);
+    std::string tooLong = "!-!*";
+    for (int i = 0; i < 1200; ++i) tooLong += "é";
+    e.setText(tooLong);
+    const auto page = TwipContext::trace();
+    e.LPrint(page);
+    EXPECT_TRUE(gdi::GetTrace(page)->named("TextOut").empty());
+    EXPECT_TRUE(gdi::GetTrace(page)->named("Rectangle").empty());
+    ASSERT_FALSE(host.messageBoxes.empty());
+    EXPECT_EQ(host.messageBoxes.back().text, "AutoText:LPRINT:HitError");
+    const std::string log = fileText(data.path() / "BWERROR.LOG");
+    EXPECT_THAT(log, ::testing::HasSubstr("AutoText:LPrint"));
+    EXPECT_THAT(log, ::testing::HasSubstr("2400 bytes of data"));
+
+    font.name = "Arial";
+    e.setFont(font);
+    e.setText("!-!*Lot 41");
+    gdi::GetTrace(page)->clear();
+    e.LPrint(page);
+    const std::vector<TraceCall> rows = gdi::GetTrace(page)->named("TextOut");
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0].text.substr(0, 4), "PPFE");
+    EXPECT_EQ(rows[0].args, (std::vector<double>{0, 0}));
+    EXPECT_EQ(rows[1].args, (std::vector<double>{0, 8640 - 3})); // FontMaximum less 3 twips
 }
 
 } // namespace bw::test

@@ -1,0 +1,175 @@
+#include "nutrition/USNF.h"
+
+#include "framework/base/HostError.h"
+#include "framework/gdi/TraceLog.h"
+#include "support/RecordingHost.h"
+#include "support/TwipContext.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace bw;
+using ::testing::HasSubstr;
+
+namespace {
+
+const std::string cereal = "250^110^12g^3g^0g^30mg^470mg^31g^0g^5g^5g^4%^2%^20%^4%^18%^15%^10%^"
+                           "20%^10%^0%^1 cup (228g)^2";
+
+struct Drawn {
+    std::string text;
+    double x, y;
+    std::string font;
+    int height() const {
+        const auto h = font.find(" h=");
+        return std::stoi(font.substr(h + 3));
+    }
+};
+
+class USNFTest : public ::testing::Test {
+protected:
+    USNFTest() {
+        panel.setBorderStyle(BorderStyles::bsNone);
+        panel.setPWidth(1200);
+        panel.setPHeight(1700);
+    }
+    std::map<std::string, Drawn> print() {
+        const auto page = test::TwipContext::trace();
+        panel.LPrint(page);
+        const TraceLog& log = *gdi::GetTrace(page);
+        calls = log.calls();
+        std::map<std::string, Drawn> out;
+        for (const TraceCall& c : log.named("TextOut")) {
+            const auto bar = c.text.rfind('|');
+            out.emplace(c.text.substr(0, bar),
+                        Drawn{c.text.substr(0, bar), c.args[0], c.args[1], c.text.substr(bar + 1)});
+        }
+        return out;
+    }
+    std::vector<TraceCall> named(std::string_view op) const {
+        std::vector<TraceCall> out;
+        for (const TraceCall& c : calls)
+            if (c.op == op) out.push_back(c);
+        return out;
+    }
+    int widthOf(const std::string& text, int height, bool bold) {
+        const auto page = test::TwipContext::trace();
+        LOGFONT f;
+        f.lfHeight = height;
+        f.lfWeight = bold ? 700 : 0;
+        f.lfFaceName = "Arial";
+        const HFONT font = gdi::CreateFontIndirect(f);
+        gdi::SelectObject(page, font);
+        SIZE size{};
+        gdi::GetTextExtentPoint32(page, text, &size);
+        gdi::SelectObject(page, gdi::GetStockObject(SYSTEM_FONT));
+        gdi::DeleteObject(font);
+        return size.cx;
+    }
+
+    test::RecordingHost host;
+    USNF panel{host};
+    std::vector<TraceCall> calls;
+};
+
+} // namespace
+
+TEST_F(USNFTest, SizesAreFractionsOfTheHeight) {
+    panel.SetData(cereal);
+    auto drawn = print();
+    EXPECT_EQ(drawn["Nutrition Facts"].height(), 130); // 1700 / 13.08
+    EXPECT_EQ(drawn["Nutrition Facts"].y, 0);
+    EXPECT_EQ(drawn["Serving Size: 1 cup (228g)"].y, 130);
+    EXPECT_EQ(drawn["Serving Per Container: 2"].y, 210); // one row pitch of 1700 / 21.25 on
+    EXPECT_EQ(drawn["Serving Size: 1 cup (228g)"].x, panel.margin());
+    EXPECT_EQ(panel.margin(), 40);  // 1700 / 42.5
+    EXPECT_EQ(panel.right(), 1140); // 1200 - 2 x 30
+
+    // A border takes 60 twips off both sides and moves the content 30 in.
+    panel.setBorderStyle(BorderStyles::bsSingleline);
+    drawn = print();
+    EXPECT_EQ(drawn["Nutrition Facts"].height(), 125); // 1640 / 13.08
+    const std::vector<TraceCall> shifts = named("OffsetWindowOrgEx");
+    ASSERT_GE(shifts.size(), 2u);
+    EXPECT_EQ(shifts[1].args, (std::vector<double>{-30, -30}));
+}
+
+TEST_F(USNFTest, TheCerealPanelPutsEveryValueInItsPlace) {
+    panel.SetData(cereal);
+    auto drawn = print();
+    const int right = panel.right();
+    const auto endsAtRight = [&](const std::string& text, bool bold) {
+        const Drawn& d = drawn.at(text);
+        EXPECT_EQ(d.x + widthOf(text, d.height(), bold), right) << text;
+    };
+    ASSERT_TRUE(drawn.count("Calories") && drawn.count(" 250"));
+    EXPECT_EQ(drawn[" 250"].x, panel.margin() + widthOf("Calories", 80, true));
+    EXPECT_EQ(drawn[" 250"].y, drawn["Calories"].y);
+    endsAtRight("Calories from Fat 110", false);
+    EXPECT_EQ(drawn["Calories from Fat 110"].y, drawn["Calories"].y);
+    // Total fat: the amount after the bold name, the percent on the right of the same row.
+    ASSERT_TRUE(drawn.count("Total Fat") && drawn.count(" 12g") && drawn.count("18%"));
+    EXPECT_EQ(drawn[" 12g"].y, drawn["Total Fat"].y);
+    EXPECT_EQ(drawn["18%"].y, drawn["Total Fat"].y);
+    endsAtRight("18%", true);
+    EXPECT_EQ(drawn["Saturated Fat"].x, panel.indent());
+    // Vitamins: the middle dot after the value, the bullet at mid-width, Vitamin C on the right.
+    ASSERT_TRUE(drawn.count("Vitamin A 4%\u00B7") && drawn.count("\u2022"));
+    EXPECT_EQ(drawn["\u2022"].x, 600);
+    EXPECT_EQ(drawn["\u2022"].y, drawn["Vitamin A 4%\u00B7"].y);
+    endsAtRight("Vitamin C 2%", false);
+    EXPECT_TRUE(drawn.count("calorie diet"));
+    // Twelve rules and three bars.
+    EXPECT_EQ(named("LineTo").size(), 12u);
+    EXPECT_EQ(named("Rectangle").size(), 2u + 3u); // the frame's two, then the bars
+}
+
+TEST_F(USNFTest, TurnedUpTheRulesRunUpThePanel) {
+    panel.setOrientation(orientations::Up);
+    panel.SetData(cereal);
+    auto drawn = print();
+    // Turned, the reading width is the control's height.
+    const std::vector<TraceCall> from = named("MoveToEx");
+    const std::vector<TraceCall> to = named("LineTo");
+    ASSERT_FALSE(from.empty());
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        EXPECT_EQ(from[i].args[0], to[i].args[0]);
+        EXPECT_EQ(from[i].args[1], 1700 - panel.margin());
+        EXPECT_EQ(to[i].args[1], 1700 - panel.right());
+    }
+    EXPECT_THAT(drawn["Nutrition Facts"].font, HasSubstr("esc=900"));
+    EXPECT_EQ(drawn["Nutrition Facts"].x, 0);
+    EXPECT_EQ(drawn["Nutrition Facts"].y, 1700 - panel.margin());
+}
+
+TEST_F(USNFTest, TooFewValuesAreRefusedWholeAndAnEmptyPanelDrawsItsFrame) {
+    panel.SetData(cereal);
+    for (const std::string bad : {"", "250^110",
+                                  "250^110^12g^3g^0g^30mg^470mg^31g^0g^5g^5g^4%^2%^"
+                                  "20%^4%^18%^15%^10%^20%^10%^0%^1 cup"}) {
+        try {
+            panel.SetData(bad);
+            ADD_FAILURE() << "accepted \"" << bad << "\"";
+        } catch (const HostError& e) {
+            EXPECT_EQ(e.number(), err::subscriptOutOfRange);
+            EXPECT_THAT(e.what(), HasSubstr("needs 23 values"));
+        }
+    }
+    EXPECT_EQ(panel.values()[22], "2");
+    EXPECT_EQ(panel.values()[21], "1 cup (228g)");
+    panel.SetData(cereal + "^extra");
+    EXPECT_EQ(panel.values()[22], "2");
+
+    panel.setPWidth(0);
+    EXPECT_TRUE(print().empty());
+    EXPECT_EQ(named("Rectangle").size(), 2u);
+}
+
+TEST_F(USNFTest, ValuesArriveAsSingleLinesWithoutControlCharacters) {
+    std::string data = cereal;
+    data.replace(data.find("1 cup"), 5, "1\ncup");
+    panel.SetData(data + "\t");
+    EXPECT_EQ(panel.values()[21], "1 cup (228g)");
+    EXPECT_EQ(panel.values()[22], "2 ");
+}
