@@ -1,11 +1,13 @@
 // smmain: the host program that loads label files, prints runs and renders previews.
 
+#include "host/CalibrateCommand.h"
 #include "host/CatalogCommands.h"
 #include "host/CheckCommand.h"
 #include "host/CommandError.h"
 #include "host/ExitCode.h"
 #include "host/PreviewCommand.h"
 #include "host/PrintCommand.h"
+#include "host/RulerCommand.h"
 #include "host/SamplePage.h"
 #include "host/SkipCommand.h"
 #include "host/TerminalHost.h"
@@ -88,6 +90,39 @@ int main(int argc, char** argv) {
     CLI::App* sample = app.add_subcommand("sample", "Draw a sample sheet of labels to a PDF");
     sample->add_option("-o,--output", sampleOutput, "PDF file to write")->capture_default_str();
 
+    bw::host::CalibrateOptions calibrate;
+    double left = 0, top = 0, widthScale = 1, heightScale = 1;
+    std::string calibrateOutput;
+    CLI::App* calibrateCommand = app.add_subcommand(
+        "calibrate", "Print a sheet to measure where a printer prints: a4, custom or reference");
+    calibrateCommand->add_option("SHEET", calibrate.sheet, "a4, custom or reference")
+        ->required()
+        ->check(CLI::IsMember({"a4", "custom", "reference"}));
+    calibrateCommand->add_option("--printer", calibrate.printer, "printer to print on")->required();
+    calibrateCommand->add_option("-o,--output", calibrateOutput,
+                                 "file the sheet goes to instead of the printer's port");
+    calibrateCommand->add_flag("--landscape", calibrate.landscape, "custom, reference: landscape");
+    calibrateCommand->add_flag("--legal", calibrate.legal, "reference: legal paper");
+    calibrateCommand->add_flag("--correct", calibrate.correct,
+                               "reference: print with the corrections below");
+    calibrateCommand->add_option("--left", left, "correction to the right, mm (custom: whole)");
+    calibrateCommand->add_option("--top", top, "correction downwards, mm (custom: whole)");
+    calibrateCommand->add_option("--width-scale", widthScale, "reference: across factor");
+    calibrateCommand->add_option("--height-scale", heightScale, "reference: down factor");
+    calibrateCommand->footer(bw::host::CalibrateCommand::helpText());
+
+    bw::host::RulerOptions ruler;
+    CLI::App* rulerCommand = app.add_subcommand(
+        "ruler", "Draw a designer's ruler (HRuler h, VRuler v) as the designer shows it, to PNG");
+    rulerCommand->add_option("AXIS", ruler.axis, "h or v")
+        ->required()
+        ->check(CLI::IsMember({"h", "v"}));
+    rulerCommand->add_option("--length", ruler.length, "major divisions along the ruler")
+        ->capture_default_str();
+    rulerCommand->add_option("--width", ruler.width, "width in pixels")->capture_default_str();
+    rulerCommand->add_option("--height", ruler.height, "height in pixels")->capture_default_str();
+    rulerCommand->add_option("-o,--output", ruler.output, "PNG file to write")->required();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -108,6 +143,15 @@ int main(int argc, char** argv) {
         } else if (checkCommand->parsed()) {
             if (!checkPrinter.empty()) check.printer = checkPrinter;
             code = bw::host::CheckCommand::run(check, std::cout);
+        } else if (calibrateCommand->parsed()) {
+            if (!calibrateOutput.empty()) calibrate.output = calibrateOutput;
+            if (calibrateCommand->count("--left")) calibrate.left = left;
+            if (calibrateCommand->count("--top")) calibrate.top = top;
+            if (calibrateCommand->count("--width-scale")) calibrate.widthScale = widthScale;
+            if (calibrateCommand->count("--height-scale")) calibrate.heightScale = heightScale;
+            code = bw::host::CalibrateCommand::run(calibrate, std::cout);
+        } else if (rulerCommand->parsed()) {
+            code = bw::host::RulerCommand::run(ruler, std::cout);
         } else if (printersCommand->parsed()) {
             code = choose ? bw::host::CatalogCommands::choosePrinter(std::cout)
                           : bw::host::CatalogCommands::printers(std::cout, std::cerr);

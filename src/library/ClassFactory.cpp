@@ -10,6 +10,8 @@
 #include "nutrition/USNF.h"
 #include "printing/LabelPrinter.h"
 #include "printing/PrintDialog.h"
+#include "rulers/HRuler.h"
+#include "rulers/VRuler.h"
 #include "text/AutoText.h"
 #include "text/HMark.h"
 #include "text/NLineBox.h"
@@ -30,12 +32,20 @@ std::unique_ptr<Object> make(HostServices& host) {
 
 // Every creatable class, once.
 constexpr CreatableClass creatable[] = {
-    {"AutoText", make<AutoText>},         {"HMark", make<HMark>},
-    {"NLineBox", make<NLineBox>},         {"EANCode", make<EANCode>},
-    {"EanCode128", make<EanCode128>},     {"ITFCode", make<ITFCode>},
-    {"NutriBox", make<NutriBox>},         {"USNF", make<USNF>},
-    {"LabelPrinter", make<LabelPrinter>}, {"PrintDialog", make<PrintDialog>},
-    {"FileLogger", make<FileLogger>},     {"RDI", make<RDI>},
+    {"AutoText", make<AutoText>},
+    {"HMark", make<HMark>},
+    {"NLineBox", make<NLineBox>},
+    {"EANCode", make<EANCode>},
+    {"EanCode128", make<EanCode128>},
+    {"ITFCode", make<ITFCode>},
+    {"NutriBox", make<NutriBox>},
+    {"USNF", make<USNF>},
+    {"LabelPrinter", make<LabelPrinter>},
+    {"PrintDialog", make<PrintDialog>},
+    {"FileLogger", make<FileLogger>},
+    {"RDI", make<RDI>},
+    {"HRuler", make<HRuler>},
+    {"VRuler", make<VRuler>},
 };
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "framework/component/PropertyBag.h"
 #include "framework/platform/HostServices.h"
 #include "framework/printers/CurrentPrinter.h"
+#include "framework/printers/PrinterObject.h"
 #include "printing/LabelForm.h"
 #include "printing/LabelPrinterState.h"
 
@@ -90,6 +91,25 @@ public:
     // Always fails: 387 in design mode, 382 at run time.
     [[noreturn]] void setSheetsPrinted(std::int32_t value);
 
+    // ---- Calibration sheets -------------------------------------------------------------
+    // Each borrows the printer of exactly that name, prints one sheet on it and gives back
+    // the printer's settings and the previously current printer. False when there is no such
+    // printer or the sheet stopped on a failure (logged).
+    // A box whose corner lies 10 mm from the top and left edges of A4 paper.
+    bool CalibrateA4(std::string& theDeviceName);
+    // A corner 10 mm from the stock's top and left edges; `el` and `et` (whole millimetres)
+    // move it right and down when their sum is positive.
+    bool CalibrateCustom(std::string& theDeviceName, bool& lLandscape, std::int32_t& el,
+                         std::int32_t& et);
+    // A box with a ladder of boxes 1 mm apart showing where the printable area ends. Without
+    // `lCorrect` the corrections come back as 0, 0, 1, 1, even when there is no such printer.
+    bool PrintReferenceSheet(std::string& theDeviceName, bool& lLegal, bool& lLandscape,
+                             bool& lCorrect, float& el, float& et, float& EW, float& EH);
+    // 0 none, 1 an orientation change under way, 2 a paper size change under way.
+    std::int16_t SettingStep() const { return settingStep_; }
+    // The printer object the sheets draw through.
+    PrinterObject& printerObject() { return printerObject_; }
+
     // ---- Container ---------------------------------------------------------------------
     void setEventSink(EventSink* sink) { events_ = sink; }
     // The container's ambient user mode: true while the host designs its form.
@@ -150,6 +170,17 @@ private:
     int StartPageKeepMapping(HDC hdc);
     int EndPageKeepMapping(HDC hdc);
 
+    // Calibration sheets.
+    struct BorrowedSettings;
+    BorrowedSettings borrowSettings();
+    void giveBack(const BorrowedSettings& settings, bool stepped);
+    // Makes an orientation (step 1) or paper (step 2) change; a refusal is recorded and the
+    // sheet goes on with what the printer reads back.
+    template <class F>
+    void settingStep(std::int16_t step, F&& change);
+    void reportSettingFailures();
+    void DrawBoxes(double left, double top, double bottom, double right);
+
     // The flipped, flash and trigger modes: their branch points in the loop.
     void AddtoFlippedMeta(LabelControl& control, HDC flippedSurface);
     void recordAcrossSlice(PrintableElement& element, bool printNormal, bool printFlipped,
@@ -177,6 +208,10 @@ private:
     FlipState flip_;
     FlashState flash_;
     TriggerState trigger_;
+    PrinterObject printerObject_{printer_};
+    std::int16_t settingStep_ = 0;
+    bool orientationFailed_ = false;
+    bool paperFailed_ = false;
 };
 
 } // namespace bw

@@ -120,7 +120,7 @@ TEST(ClassFactory, CreatesByProgIdIgnoringCase) {
     EXPECT_EQ(ClassFactory::classes(),
               (std::vector<std::string>{"AutoText", "HMark", "NLineBox", "EANCode", "EanCode128",
                                         "ITFCode", "NutriBox", "USNF", "LabelPrinter",
-                                        "PrintDialog", "FileLogger", "RDI"}));
+                                        "PrintDialog", "FileLogger", "RDI", "HRuler", "VRuler"}));
     // Every class answers to its own name.
     for (const std::string& name : ClassFactory::classes())
         EXPECT_EQ(ClassFactory::create("BWCTRLS." + name, host)->className(), name);

@@ -42,6 +42,8 @@ DeviceFacts printerFacts(const PrinterProfile& printer, const PaperSize& paper,
     f.offsetY = landscape ? offsetX : offsetY;
     f.printableWidth = std::max(0, f.physicalWidth - 2 * f.offsetX);
     f.printableHeight = std::max(0, f.physicalHeight - 2 * f.offsetY);
+    f.misregisterX = printer.misregisterX;
+    f.misregisterY = printer.misregisterY;
     f.technology = DT_RASPRINTER;
     return f;
 }

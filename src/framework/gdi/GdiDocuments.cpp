@@ -41,7 +41,8 @@ cairo_matrix_t pageMatrix(const DeviceContext& dc, bool pdf) {
         cairo_matrix_init_scale(&m, pointsPerDeviceX(dc), pointsPerDeviceY(dc));
     else
         cairo_matrix_init_identity(&m);
-    cairo_matrix_translate(&m, dc.facts.offsetX, dc.facts.offsetY);
+    cairo_matrix_translate(&m, dc.facts.offsetX + dc.facts.misregisterX,
+                           dc.facts.offsetY + dc.facts.misregisterY);
     return m;
 }
 

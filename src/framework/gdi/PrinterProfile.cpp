@@ -26,7 +26,10 @@ std::optional<PaperSize> PrinterProfile::paperFor(const DEVMODE& settings) const
         if (it == papers.end()) return std::nullopt;
         paper = it->second;
     }
-    if (settings.dmOrientation == DMORIENT_LANDSCAPE) std::swap(paper.widthMM, paper.heightMM);
+    if (settings.dmOrientation == DMORIENT_LANDSCAPE) {
+        if (!landscape) return std::nullopt;
+        std::swap(paper.widthMM, paper.heightMM);
+    }
     return paper;
 }
 

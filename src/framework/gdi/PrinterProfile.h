@@ -31,10 +31,15 @@ struct PrinterProfile {
     int dpiY = 600;
     int offsetX = 0; // physical offset of the printable area, device units
     int offsetY = 0;
+    // Test-only: displaces everything a page renders by this many device units, as a printer
+    // out of register does; the printer's context and what it reports know nothing of it.
+    int misregisterX = 0;
+    int misregisterY = 0;
     int maxCopies = 999;
     bool customSize = true;
     bool scalesFonts = true;
     bool monochrome = true; // raster pages are 1 bit per dot; else 8 bits per colour
+    bool landscape = true;  // false: the driver refuses landscape, as some label printers' do
     int orientation = 1;    // the printer's own: 1 portrait, 2 landscape
     // Where a print queue's facts came from: "queue", "printers file" or "built-in defaults".
     std::string factsFrom;

@@ -59,14 +59,19 @@ PrinterProfile parsePrinter(const json& p, const std::string& where) {
         std::tie(printer.dpiX, printer.dpiY) = intPair(p["dpi"], where + ".dpi", true);
     if (p.contains("offset"))
         std::tie(printer.offsetX, printer.offsetY) = intPair(p["offset"], where + ".offset", false);
+    if (p.contains("misregister"))
+        std::tie(printer.misregisterX, printer.misregisterY) =
+            intPair(p["misregister"], where + ".misregister", false);
     if (p.contains("maxCopies"))
         printer.maxCopies = positiveInt(p["maxCopies"], where + ".maxCopies");
-    for (const char* flag : {"customSize", "scalesFonts"}) {
+    for (const auto& [flag, value] :
+         {std::pair<const char*, bool*>{"customSize", &printer.customSize},
+          {"scalesFonts", &printer.scalesFonts},
+          {"landscape", &printer.landscape}}) {
         if (!p.contains(flag)) continue;
         if (!p[flag].is_boolean())
             throw std::runtime_error(where + "." + flag + ": expected true or false");
-        (std::string(flag) == "customSize" ? printer.customSize : printer.scalesFonts) =
-            p[flag].get<bool>();
+        *value = p[flag].get<bool>();
     }
     if (p.contains("papers")) {
         const json& papers = p["papers"];

@@ -32,6 +32,8 @@ struct DeviceFacts {
     int physicalHeight = 0;
     int offsetX = 0; // PHYSICALOFFSETX: paper edge to printable area
     int offsetY = 0;
+    int misregisterX = 0; // device units the rendered page is displaced by (tests only)
+    int misregisterY = 0;
     int technology = DT_RASDISPLAY;
 };
 
