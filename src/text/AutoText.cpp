@@ -176,8 +176,13 @@ void AutoText::setClearZone(const std::string& value) {
     setLayoutProperty("ClearZone", settings_.clearZone, value);
 }
 
+// Not recorded with the host: the print engine turns the angle for a flipped label and back,
+// which must not mark the label as changed.
 void AutoText::setCentreAngle(double value) {
-    setLayoutProperty("CentreAngle", centreAngle_, value);
+    guarded(host(), tagFor("CentreAngle"), [&] {
+        centreAngle_ = value;
+        NotifyChange();
+    });
 }
 
 void AutoText::setMaxArc(std::int16_t value) {

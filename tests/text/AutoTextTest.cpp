@@ -312,3 +312,14 @@ TEST_F(AutoTextTest, MembersAreReachableByName) {
         EXPECT_EQ(error.number(), 383);
     }
 }
+
+// The engine turns CentreAngle for a flipped label and back: that is no change to save, while
+// MaxArc, set by a person, is.
+TEST_F(AutoTextTest, CentreAngleIsNotRecordedAsAChangeMaxArcIs) {
+    changes.clear();
+    e.setCentreAngle(270);
+    EXPECT_EQ(e.CentreAngle(), 270);
+    EXPECT_FALSE(changes.hasChanged("CentreAngle"));
+    e.setMaxArc(120);
+    EXPECT_TRUE(changes.hasChanged("MaxArc"));
+}
