@@ -59,7 +59,8 @@ bool RasterWriter::writePage(cairo_surface_t* page, int dpiX, int dpiY) {
             const unsigned r = (row[x] >> 16) & 0xff, g = (row[x] >> 8) & 0xff, b = row[x] & 0xff;
             if (monochrome_) {
                 // A dot is black when the pixel is darker than half grey.
-                if (r * 299 + g * 587 + b * 114 < 128 * 1000) line[x / 8] |= 0x80 >> (x % 8);
+                if (r * 299 + g * 587 + b * 114 < 128 * 1000)
+                    line[x / 8] |= static_cast<unsigned char>(0x80u >> (x % 8));
             } else {
                 line[x * 3] = static_cast<unsigned char>(r);
                 line[x * 3 + 1] = static_cast<unsigned char>(g);
