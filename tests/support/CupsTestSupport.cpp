@@ -34,9 +34,9 @@ std::vector<ReceivedRaster> readRaster(const std::filesystem::path& file) {
         for (int y = 0; y < page.height; ++y) {
             if (cupsRasterReadPixels(raster, line.data(), h.cupsBytesPerLine) == 0) break;
             for (int x = 0; x < page.width; ++x)
-                page.dots[std::size_t(y) * page.width + x] =
+                page.dots[std::size_t(y) * page.width + x] = static_cast<unsigned char>(
                     h.cupsBitsPerPixel == 1 ? (line[x / 8] >> (7 - x % 8)) & 1
-                                            : line[x * (h.cupsBitsPerPixel / 8)] < 128;
+                                            : line[x * (h.cupsBitsPerPixel / 8)] < 128);
         }
         pages.push_back(std::move(page));
     }
