@@ -25,8 +25,8 @@ struct Gs1AiEntry {
     std::string_view flags; // "*": no FNC1 separator needed after it; "?": Digital Link attribute
     std::uint16_t componentBegin;
     std::uint16_t componentCount;
-    std::string_view specification; // the components as the dictionary writes them
-    std::string_view attributes;    // "req=...", "ex=...", "dlpkey=..." as written
+    std::string_view formatText; // the components as the dictionary writes them
+    std::string_view attributes; // "req=...", "ex=...", "dlpkey=..." as written
     std::string_view title;
 
     bool covers(std::string_view ai) const {

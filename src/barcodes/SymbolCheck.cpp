@@ -1,4 +1,4 @@
-// The figures are those of the GS1 General Specifications' symbol specification tables for
+// The figures are those of GS1's tables of symbol sizes for
 // trade items (EAN/UPC: X 0.264 to 0.660 mm, nominal 0.330) and for items not scanned at the
 // point of sale (ITF-14, GS1-128: X 0.495 to 1.016 mm, bars at least 31.75 mm high).
 

@@ -136,7 +136,7 @@ TEST(Gs1AiCheck, TableKeepsEveryColumnOfTheDictionary) {
     const Gs1AiEntry* gtin = Gs1AiTable::find("01");
     ASSERT_NE(gtin, nullptr);
     EXPECT_EQ(gtin->flags, "*?");
-    EXPECT_EQ(gtin->specification, "N14,csum,gcppos2");
+    EXPECT_EQ(gtin->formatText, "N14,csum,gcppos2");
     EXPECT_EQ(gtin->attributes, "ex=255,37 dlpkey=22,10,21|235");
     EXPECT_EQ(gtin->title, "GTIN");
     const Gs1AiEntry* weight = Gs1AiTable::find("3103");
