@@ -9,10 +9,7 @@ const MemberTable<VRuler>& VRuler::memberTable() {
         t.property(
             "length", VariantType::Double, Variant(1.0), [](E& e) { return Variant(e.length()); },
             [](E& e, const Variant& v) { e.setLength(v.toDouble().value()); });
-        t.method("rescale", {}, VariantType::Empty, [](E& e, std::span<Variant>) {
-            e.rescale();
-            return Variant();
-        });
+        t.action("rescale", {}, &E::rescale);
         return t;
     }();
     return table;
