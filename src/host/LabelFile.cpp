@@ -247,7 +247,7 @@ void LabelFile::loadControl(const JsonNode& node, std::size_t index) {
         }
     }
     control->events = std::make_unique<Events>(*this, index);
-    element.setSite(ElementSite{nullptr, control->events.get(), nullptr});
+    element.setSite(ElementSite{nullptr, control->events.get(), nullptr}, control->name);
     element.setTag(control->tag);
     element.ReadProperties(bag);
     // Loading alone leaves the element's area as it was; the container's first sizing sets it.

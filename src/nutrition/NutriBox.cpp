@@ -29,6 +29,8 @@ class NutriBox::ChildEvents final : public EventSink {
 public:
     ChildEvents(NutriBox& panel, NutriCell cell) : panel_(panel), cell_(cell) {}
     void raise(std::string_view name, std::span<Variant> args) override {
+        if (cell_ == NutriCell::PerPack && (name == "GotFocus" || name == "LostFocus"))
+            return panel_.setFocus(name == "GotFocus");
         if (name == "MouseUp") return panel_.raise(name, args);
         if ((name != "MouseDown" && name != "MouseMove") || args.size() < 4) return;
         const CellFrame& frame = panel_.frameOf(cell_);

@@ -109,6 +109,8 @@ public:
     void LPrint(HDC hdc) override;
     // The focus moved to or from the panel or its per-pack header.
     void setFocus(bool focused);
+    void onGotFocus() override { setFocus(true); }
+    void onLostFocus() override { setFocus(false); }
 
 protected:
     void PrepareLayout(HDC) override { reformat(false); }

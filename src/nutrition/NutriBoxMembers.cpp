@@ -28,7 +28,7 @@ const MemberTable<NutriBox>& NutriBox::memberTable() {
         using V = VariantType;
         using E = NutriBox;
         MemberTable<E> t("NutriBox");
-        addElementMembers(t, {.enabled = false});
+        addElementMembers(t, {.enabled = false, .designmodeDefault = false});
         addFontRangeMembers(t);
         addFontMembers(t);
         t.property(

@@ -129,6 +129,8 @@ public:
 
 protected:
     void PrepareLayout(HDC hdc) override { Reformat(hdc); }
+    bool raisesPaint() const override { return true; }
+    bool alertsLoadFailures() const override { return true; }
     void PrintContent(HDC hdc) override { drawPanelFrame(hdc); }
     void initOwnProperties() override;
     void readOwnProperties(const PropertyReader& in) override;

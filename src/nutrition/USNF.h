@@ -46,6 +46,8 @@ public:
 
 protected:
     void PrepareLayout(HDC hdc) override;
+    bool raisesPaint() const override { return true; }
+    bool alertsLoadFailures() const override { return true; }
     void PrintContent(HDC hdc) override;
 
 private:

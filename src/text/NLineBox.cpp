@@ -44,6 +44,11 @@ NLineBox::NLineBox(HostServices& host) : NLineBox("NLineBox", host) {}
 NLineBox::NLineBox(std::string className, HostServices& host)
     : Element(std::move(className), host, lineBoxKeys) {}
 
+// In the designer an empty box shows its own name, so that it can be found and placed.
+void NLineBox::onSited() {
+    if (!host().userMode() && !controlName().empty() && lines_.empty()) AddLine(controlName());
+}
+
 std::int16_t NLineBox::AddLine(const std::string& theString,
                                const std::optional<std::string>& thekey) {
     try {

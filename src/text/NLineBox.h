@@ -95,6 +95,8 @@ protected:
     void PrintContent(HDC hdc) override;
     // The box draws its frame with its content; SetUpArea draws nothing.
     void drawFrame(HDC, bool, bool) override {}
+    bool raisesPaint() const override { return true; }
+    void onSited() override;
     void initOwnProperties() override;
     void readOwnProperties(const PropertyReader& in) override;
     void writeOwnProperties(PropertyBag& bag) const override;

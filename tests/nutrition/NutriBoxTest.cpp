@@ -194,6 +194,39 @@ TEST_F(NutriBoxTest, ChildMouseEventsArriveAtThePanelsPoint) {
     EXPECT_EQ(events.events[1].args[2], Variant(10.0f));
 }
 
+// What smmain lists as a property's default is what a new panel holds.
+TEST_F(NutriBoxTest, ANewPanelIsNotInDesignModeAsItsMembersList) {
+    NutriBox fresh{host};
+    EXPECT_FALSE(fresh.designmode());
+    for (const MemberInfo& m : fresh.members()) {
+        if (m.name == "designmode") {
+            EXPECT_EQ(m.defaultValue, Variant(false));
+        }
+    }
+}
+
+TEST_F(NutriBoxTest, TheFrameShowsTheFocusOfThePanelOrItsPerPackCell) {
+    const auto framePen = [&] {
+        const auto page = test::TwipContext::trace();
+        panel.SetUpArea(page, false, false);
+        const std::string text = gdi::GetTrace(page)->named("Rectangle").back().text;
+        return text.substr(0, text.find(' '));
+    };
+    const std::string solid = framePen();
+    EXPECT_EQ(solid, "pen=0/1/0");
+    panel.Col3Name().onGotFocus();
+    EXPECT_EQ(framePen(), "pen=2/1/0"); // dotted: the header cell's focus is the panel's
+    panel.Col3Name().onLostFocus();
+    EXPECT_EQ(framePen(), solid);
+    panel.Col2Name().onGotFocus(); // another cell's focus is its own
+    EXPECT_EQ(framePen(), solid);
+    panel.onGotFocus();
+    panel.setIsSelected(true);
+    EXPECT_EQ(framePen(), "pen=3/1/0");
+    panel.onLostFocus();
+    EXPECT_EQ(framePen(), "pen=1/1/0");
+}
+
 TEST_F(NutriBoxTest, PropertiesPersistAndReachTheChildren) {
     panel.setFontMinimum(8);
     panel.setLayout(Layouts::ShortList);

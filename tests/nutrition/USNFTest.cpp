@@ -173,3 +173,25 @@ TEST_F(USNFTest, ValuesArriveAsSingleLinesWithoutControlCharacters) {
     EXPECT_EQ(panel.values()[21], "1 cup (228g)");
     EXPECT_EQ(panel.values()[22], "2 ");
 }
+
+// A saved value the panel cannot read is shown to the person loading the label, and the rest
+// of the label still loads; a plain line box only logs it.
+TEST_F(USNFTest, AnUnreadableSavedValueIsShownAndLoadingGoesOn) {
+    PropertyBag bag;
+    bag.set("orientation", Variant(std::string("sideways")));
+    bag.set("textcolor", Variant(std::int32_t{255}));
+    NLineBox box{host};
+    for (NLineBox* e : {static_cast<NLineBox*>(&panel), &box}) {
+        host.messageBoxes.clear();
+        e->ReadProperties(bag);
+        EXPECT_EQ(e->orientation(), orientations::Normal);
+        EXPECT_EQ(e->TextColor(), 255);
+        if (e == &panel) {
+            ASSERT_EQ(host.messageBoxes.size(), 1u);
+            EXPECT_THAT(host.messageBoxes[0].text, ::testing::StartsWith("Error: Type mismatch"));
+            EXPECT_EQ(host.messageBoxes[0].buttons, msgbox::okOnly);
+        } else {
+            EXPECT_TRUE(host.messageBoxes.empty());
+        }
+    }
+}

@@ -41,6 +41,7 @@ public:
 
     WindowId focused = 0;
     bool fileService = true;
+    bool designer = false; // the host designs labels rather than running them
     std::string dateText = "03/15/24 14:05:09";
     std::locale hostLocale = std::locale::classic();
 
@@ -68,6 +69,7 @@ public:
     std::unique_ptr<SerialPort> createSerialPort() override { return serial.createPort(); }
     Registry registry() const override { return Registry(registryDir_.path()); }
     bool fileServiceAvailable() const override { return fileService; }
+    bool userMode() const override { return !designer; }
 
     // Points the registry's data directory at `dir`, as the host's installer records it.
     void setDataDirectory(const std::string& dir) {

@@ -2,6 +2,7 @@
 
 #include "framework/component/ChangeRecorder.h"
 #include "framework/gdi/TraceLog.h"
+#include "support/RecordingEventSink.h"
 #include "support/RecordingHost.h"
 #include "support/TwipContext.h"
 
@@ -222,4 +223,36 @@ TEST_F(NLineBoxTest, LinesNeverCarryControlCharacters) {
     EXPECT_EQ(e.lines(), (std::vector<std::string>{"SUGARS of which", "SALT "}));
     for (const Drawn& d : print())
         for (char c : d.text) EXPECT_GE(static_cast<unsigned char>(c), 0x20) << d.text;
+}
+
+TEST_F(NLineBoxTest, InTheDesignerAnEmptyNamedBoxShowsItsName) {
+    struct Case {
+        bool designer;
+        const char* name;
+        bool hasLines;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {true, "Ingredients", false, {"Ingredients"}},
+        {false, "Ingredients", false, {}},         // running labels: nothing of the designer's
+        {true, "", false, {}},                     // a panel's own box has no name
+        {true, "Ingredients", true, {"OATS 62%"}}, // a box with lines keeps them
+    };
+    for (const Case& c : cases) {
+        host.designer = c.designer;
+        NLineBox box{host};
+        if (c.hasLines) box.AddLine("OATS 62%");
+        box.setSite({&changes, nullptr, nullptr}, c.name);
+        EXPECT_EQ(box.lines(), c.expected) << c.designer << " " << c.name;
+    }
+}
+
+TEST_F(NLineBoxTest, ARepaintDrawsTheBoxAndRaisesPaint) {
+    test::RecordingEventSink events;
+    e.setSite({&changes, &events, nullptr});
+    size(3000, 600);
+    e.AddLine("ENERGY");
+    events.events.clear();
+    e.onPaint();
+    ASSERT_EQ(events.events.size(), 1u);
+    EXPECT_EQ(events.events[0].name, "Paint");
 }

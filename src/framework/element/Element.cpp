@@ -49,12 +49,14 @@ std::string Element::tagFor(std::string_view routine) const {
     return tag;
 }
 
-void Element::setSite(const ElementSite& site) {
+void Element::setSite(const ElementSite& site, std::string_view controlName) {
     changes_ = site.changes;
     events_ = site.events;
     // Leave the old container before joining: joining moves the window, leaving removes it.
     membership_.reset();
     if (site.container) membership_.emplace(site.container->join(window_.id()));
+    controlName_ = controlName;
+    onSited();
 }
 
 void Element::recordChange(std::string_view key) {
@@ -246,10 +248,20 @@ bool Element::hasFocus() const {
 
 void Element::onGotFocus() {
     if (designmode_) SetUpArea(window_.hdc(), false, false);
+    raise("GotFocus");
 }
 
 void Element::onLostFocus() {
     SetUpArea(window_.hdc(), false, false);
+    raise("LostFocus");
+}
+
+void Element::onPaint() {
+    guarded(host_, tagFor("Paint"), [&] {
+        if (layoutStale_) PrepareLayout(PrinterMeasuringContext::prepare());
+        PrintContent(window_.hdc());
+        if (raisesPaint()) raisePaint();
+    });
 }
 
 void Element::setIsSelected(bool value) {

@@ -41,7 +41,10 @@ public:
     const std::string& elementClassName() const { return className_; }
     HostServices& host() const { return host_; }
     // Joins the container's windows on top of its siblings; changes and events go to the site.
-    void setSite(const ElementSite& site);
+    // `controlName` is the name the host knows the control by (a designer shows it).
+    void setSite(const ElementSite& site, std::string_view controlName = {});
+    // The name the host knows the control by; empty until the host names it.
+    const std::string& controlName() const { return controlName_; }
 
     // ---- Print geometry (twips) --------------------------------------------------------
     std::int32_t PLeft() const { return pLeft_; }
@@ -99,8 +102,13 @@ public:
     // The resize handler: in design mode the control's size becomes the print size; the
     // design-view scaling follows and the view is redrawn.
     void ResizeAction();
-    void onGotFocus();
-    void onLostFocus();
+    // The focus moved to or from the element's own window: the frame shows it, and the
+    // container hears "GotFocus" / "LostFocus" (a panel follows its header cell's focus).
+    virtual void onGotFocus();
+    virtual void onLostFocus();
+    // The design view was uncovered: it is drawn again, and the elements that declare it
+    // raise Paint afterwards.
+    virtual void onPaint();
     // The host's focused window is this element's own.
     bool hasFocus() const;
     bool IsSelected() const { return isSelected_; }
@@ -149,8 +157,14 @@ protected:
     virtual bool clearsToWhite() const { return false; }
     // A message box shown before a failed LPrint is logged; none when empty.
     virtual std::string_view printFailureAlert() const { return {}; }
+    // Whether a saved value that cannot be read is also shown in a message box.
+    virtual bool alertsLoadFailures() const { return false; }
     // Which input events the element raises; the mouse events, Click and DblClick by default.
     virtual bool raisesInputEvent(std::string_view event) const;
+    // Whether a repaint of the design view raises Paint.
+    virtual bool raisesPaint() const { return false; }
+    // The site has just been set: the element knows its name and its container.
+    virtual void onSited() {}
 
     virtual void initOwnProperties() {}
     virtual void readOwnProperties(const PropertyReader&) {}
@@ -183,6 +197,7 @@ private:
     std::string className_;
     HostServices& host_;
     ElementKeys keys_;
+    std::string controlName_;
     ElementWindow window_;
     ChangeRecorder* changes_ = nullptr;
     EventSink* events_ = nullptr;

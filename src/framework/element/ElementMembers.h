@@ -23,6 +23,7 @@ struct ElementMemberSet {
     bool notifyChange = false; // AutoText
     bool setUpArea = false;    // AutoText, NLineBox, USNF and RDI
     std::int16_t borderStyleDefault = BorderStyles::bsSingleline; // the barcodes' is bsNone
+    bool designmodeDefault = true;                                // a new NutriBox's is false
 };
 
 // A context handle passed as a Long (or anything that converts to one).
@@ -55,7 +56,8 @@ MemberTable<T>& addElementMembers(MemberTable<T>& t, const ElementMemberSet& set
         [](T& e) { return Variant(e.orientation()); },
         [=](T& e, const Variant& v) { e.setOrientation(asInteger(v)); });
     t.property(
-        "designmode", V::Boolean, Variant(true), [](T& e) { return Variant(e.designmode()); },
+        "designmode", V::Boolean, Variant(set.designmodeDefault),
+        [](T& e) { return Variant(e.designmode()); },
         [=](T& e, const Variant& v) { e.setDesignmode(asBool(v)); });
     // Its default is the default printer's context of the moment.
     t.property(

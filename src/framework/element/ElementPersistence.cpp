@@ -17,7 +17,7 @@ void Element::InitProperties() {
 void Element::ReadProperties(const PropertyBag& bag) {
     const std::string tag = tagFor("ReadProperties");
     guarded(host_, tag, [&] {
-        const PropertyReader in(bag, host_, tag);
+        const PropertyReader in(bag, host_, tag, alertsLoadFailures());
         const ElementKeys& k = keys_;
         pLeft_ = in.readLong("PLeft", 0);
         pTop_ = in.readLong("PTop", 0);

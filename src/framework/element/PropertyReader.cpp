@@ -24,9 +24,14 @@ void PropertyReader::logMismatch(std::string_view key, const Variant& found, con
                         ", expected " + expected + "; the default " + fallback.describe() +
                         " is used",
                     0};
-    // A load never throws, not even when the log cannot be written.
+    // A load never throws, not even when the log cannot be written or the box not shown.
     try {
         FileLogger(host_).WriteEntry(entry, tag_);
+    } catch (...) {
+    }
+    if (!alerting_) return;
+    try {
+        host_.messageBox("Error: " + why.description, msgbox::okOnly);
     } catch (...) {
     }
 }

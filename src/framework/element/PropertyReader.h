@@ -3,7 +3,9 @@
 // element's default. A value of another type is converted as the runtime converts it ("12" for
 // a Long is 12, 12.5 is 12); one that cannot be ("abc" for a Long, 40000 for an Integer) gives
 // the default and is written to the error log under the reader's tag, naming the key, the
-// value found and the type expected. A read never throws.
+// value found and the type expected; a reader made `alerting` also shows "Error: " and the
+// failure's description in a message box, as the panels tell a person at once. A read never
+// throws.
 
 #include "framework/component/PropertyBag.h"
 #include "framework/platform/HostServices.h"
@@ -16,8 +18,9 @@ namespace bw {
 class PropertyReader {
 public:
     // `tag` is the load routine's log tag, e.g. "AutoText:ReadProperties".
-    PropertyReader(const PropertyBag& bag, HostServices& host, std::string tag)
-        : bag_(bag), host_(host), tag_(std::move(tag)) {}
+    PropertyReader(const PropertyBag& bag, HostServices& host, std::string tag,
+                   bool alerting = false)
+        : bag_(bag), host_(host), tag_(std::move(tag)), alerting_(alerting) {}
 
     Variant read(std::string_view key, const Variant& fallback) const {
         return bag_.read(key, fallback);
@@ -39,6 +42,7 @@ private:
     const PropertyBag& bag_;
     HostServices& host_;
     std::string tag_;
+    bool alerting_;
 };
 
 } // namespace bw

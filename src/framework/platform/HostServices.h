@@ -83,6 +83,9 @@ public:
     virtual Registry registry() const = 0;
     // Whether the error log's text-file service can be created.
     virtual bool fileServiceAvailable() const { return true; }
+    // True while the host runs labels; a designer host answers false, and the elements then
+    // show what helps a person place them (an empty text box shows its name).
+    virtual bool userMode() const { return true; }
 
 protected:
     virtual std::optional<FontChoice> showFontDialog(const FontChoice& preset,
