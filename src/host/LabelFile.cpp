@@ -4,6 +4,7 @@
 #include "barcodes/EanCode128.h"
 #include "framework/base/CaseFold.h"
 #include "framework/base/HostError.h"
+#include "framework/base/Rounding.h"
 #include "framework/component/PropertyBag.h"
 #include "framework/element/Orientation.h"
 #include "host/JsonNode.h"
@@ -143,12 +144,16 @@ void LabelFile::load(std::string_view text) {
     const JsonNode version = root.member("version");
     if (version.value() != formatVersion)
         version.expected(std::to_string(formatVersion) + " (the version this smmain reads)");
-    for (const std::string_view mode : {"flip", "flash", "trigger"})
+    for (const std::string_view mode : {"flash", "trigger"})
         if (const auto m = root.optionalMember(mode))
             m->fail(std::string(mode) + " printing is not available in this smmain yet");
     loadPage(root.member("page"));
     if (const auto compensation = root.optionalMember("compensate"))
         loadCompensation(*compensation);
+    // In the order the engine takes them: the flash's offsets count the slots the pairs make.
+    if (const auto flip = root.optionalMember("flip")) loadFlip(*flip);
+    if (const auto flash = root.optionalMember("flash")) loadFlash(*flash);
+    if (const auto trigger = root.optionalMember("trigger")) loadTrigger(*trigger);
 
     const JsonNode controls = root.member("controls");
     controls.expectArray();
@@ -207,6 +212,80 @@ void LabelFile::loadCompensation(const JsonNode& compensation) {
     if (const auto v = compensation.optionalMember("vPitchFactor"))
         c.vPitchFactor = single(v->number(0, false));
     compensation_ = c;
+}
+
+void LabelFile::loadFlip(const JsonNode& flip) {
+    flip.expectObject();
+    flip.allowOnly({"xFlip", "yFlip"});
+    LabelFlip f;
+    const auto millimetres = [](const JsonNode& node) {
+        if (!node.value().is_number_integer())
+            node.expected("whole millimetres (the pair's offset is set in whole millimetres)");
+        return integer16(node, INT16_MIN, INT16_MAX);
+    };
+    if (const auto x = flip.optionalMember("xFlip")) f.xFlip = millimetres(*x);
+    if (const auto y = flip.optionalMember("yFlip")) f.yFlip = millimetres(*y);
+    flip_ = f;
+}
+
+void LabelFile::loadFlash(const JsonNode& flash) {
+    flash.expectObject();
+    LabelFlash f;
+    const auto table = flash.optionalMember("table");
+    if (table) {
+        if (table->value() != "built-in") table->expected("\"built-in\"");
+        f.builtInTable = true;
+        flash.allowOnly({"table", "SlicePoint", "FlashWidth", "flashheight"});
+    } else {
+        flash.allowOnly({"SlicePoint", "FlashWidth", "leftoffset", "flashheight", "offsets"});
+    }
+    f.SlicePoint = single(flash.member("SlicePoint").number(0, true));
+    f.FlashWidth = single(flash.member("FlashWidth").number(0, false));
+    f.flashheight = single(flash.member("flashheight").number(0, false));
+
+    // The slots of the sheet as the engine will count them, after the pairs' change.
+    std::int64_t across = page_.across;
+    std::int64_t down = page_.paper % 16 == 4 ? 1 : page_.down;
+    if (flip_ && flip_->yFlip != 0) {
+        across *= 2;
+        down = static_cast<std::int64_t>(roundHalfEven(static_cast<double>(down) / 2));
+    }
+    const std::int64_t slots = across * down;
+    if (f.builtInTable) {
+        constexpr std::int64_t builtInSlots = 6;
+        if (slots > builtInSlots)
+            table->fail("the built-in table has offsets for " + std::to_string(builtInSlots) +
+                        " slots, and this sheet has " + std::to_string(slots));
+        flash_ = f;
+        return;
+    }
+    f.leftoffset = single(flash.member("leftoffset").anyNumber());
+    const JsonNode offsets = flash.member("offsets");
+    offsets.expectArray();
+    if (static_cast<std::int64_t>(offsets.value().size()) < slots)
+        offsets.expected("an [x, y] pair for each of the sheet's " + std::to_string(slots) +
+                         " slots, along each row then row by row");
+    for (std::size_t i = 0; i < offsets.value().size(); ++i) {
+        const JsonNode pair = offsets.element(i);
+        if (!pair.value().is_array() || pair.value().size() != 2) pair.expected("[x, y]");
+        f.offsets.emplace_back(single(pair.element(0).anyNumber()),
+                               single(pair.element(1).anyNumber()));
+    }
+    flash_ = f;
+}
+
+void LabelFile::loadTrigger(const JsonNode& trigger) {
+    trigger.expectObject();
+    trigger.allowOnly({"port", "lag"});
+    LabelTrigger t;
+    t.port = integer16(trigger.member("port"), 1, 255);
+    if (const auto lag = trigger.optionalMember("lag")) {
+        constexpr double longestLag = 60000;
+        const double ms = lag->number(0, true);
+        if (ms > longestLag) lag->expected("milliseconds from 0 to 60000");
+        t.lag = single(ms);
+    }
+    trigger_ = t;
 }
 
 void LabelFile::loadControl(const JsonNode& node, std::size_t index) {

@@ -52,6 +52,9 @@ public:
     HostServices& host() const { return host_; }
     const LabelPage& page() const { return page_; }
     const std::optional<LabelCompensation>& compensation() const { return compensation_; }
+    const std::optional<LabelFlip>& flip() const { return flip_; }
+    const std::optional<LabelFlash>& flash() const { return flash_; }
+    const std::optional<LabelTrigger>& trigger() const { return trigger_; }
 
     std::size_t controlCount() const { return controls_.size(); }
     const std::string& name(std::size_t index) const;
@@ -81,6 +84,9 @@ private:
     void load(std::string_view text);
     void loadPage(const JsonNode& page);
     void loadCompensation(const JsonNode& compensation);
+    void loadFlip(const JsonNode& flip);
+    void loadFlash(const JsonNode& flash);
+    void loadTrigger(const JsonNode& trigger);
     void loadControl(const JsonNode& control, std::size_t index);
     void dispatch(std::size_t index, std::string_view event);
     static std::string tokenText(const Control& control);
@@ -93,6 +99,9 @@ private:
     Json document_;
     LabelPage page_;
     std::optional<LabelCompensation> compensation_;
+    std::optional<LabelFlip> flip_;
+    std::optional<LabelFlash> flash_;
+    std::optional<LabelTrigger> trigger_;
     std::vector<std::unique_ptr<Control>> controls_;
     EventListener listener_;
     std::vector<std::string> warnings_;

@@ -1,10 +1,12 @@
 #pragma once
 // The sheet a label file prints on: the arguments of the engine's page set-up, in the file's
-// own unit, and the optional compensation of the printer's mechanical offsets.
+// own unit, the optional compensation of the printer's mechanical offsets, and the printing
+// modes: head-to-head pairs, the flash below a slice line and the pack-sensor trigger.
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace bw::host {
 
@@ -29,6 +31,30 @@ struct LabelCompensation {
     std::int16_t top = 0;
     float hPitchFactor = 1;
     float vPitchFactor = 1;
+};
+
+// Head-to-head pairs: the engine's SetFlip arguments, whole millimetres.
+struct LabelFlip {
+    std::int16_t xFlip = 0;
+    std::int16_t yFlip = 0;
+};
+
+// The part of each label below `SlicePoint` printed apart, in the page's unit. `offsets` holds
+// one (x, y) per slot, along each row then row by row, counted after the pairs changed the
+// grid; with `builtInTable` the engine's own table of six slots and a left offset of 18.
+struct LabelFlash {
+    bool builtInTable = false;
+    float SlicePoint = 0;
+    float FlashWidth = 0;
+    float leftoffset = 0;
+    float flashheight = 0;
+    std::vector<std::pair<float, float>> offsets;
+};
+
+// A run paced by the pack sensor on serial port `port`, debounced for `lag` milliseconds.
+struct LabelTrigger {
+    std::int16_t port = 1;
+    float lag = 250;
 };
 
 } // namespace bw::host

@@ -38,4 +38,12 @@ void PageSetUp::apply(LabelPrinter& engine, const LabelPage& page,
                            "no printer is named \"" + printer + "\"; " + installedPrinters());
 }
 
+void PageSetUp::applyModes(LabelPrinter& engine, const std::optional<LabelFlip>& flip,
+                           const std::optional<LabelFlash>& flash,
+                           const std::optional<LabelTrigger>& trigger) {
+    if (flip) engine.SetFlip(flip->xFlip, flip->yFlip);
+    (void)flash;
+    (void)trigger;
+}
+
 } // namespace bw::host

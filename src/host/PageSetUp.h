@@ -17,6 +17,11 @@ public:
     static void apply(LabelPrinter& engine, const LabelPage& page,
                       const std::optional<LabelCompensation>& compensation,
                       const std::string& printer);
+    // The printing modes after the page: head-to-head pairs, then the flash (whose offsets
+    // count the slots the pairs make), then the trigger. Throws CommandError (Failure).
+    static void applyModes(LabelPrinter& engine, const std::optional<LabelFlip>& flip,
+                           const std::optional<LabelFlash>& flash,
+                           const std::optional<LabelTrigger>& trigger);
     // "Installed printers:" and one indented name a line.
     static std::string installedPrinters();
 };

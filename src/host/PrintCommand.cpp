@@ -107,6 +107,7 @@ ExitCode PrintCommand::run(const PrintOptions& options, std::ostream& out, std::
     engine.setDesignMode(false);
     PageSetUp::apply(engine, label->page(), label->compensation(),
                      options.printer.value_or(label->page().printer));
+    PageSetUp::applyModes(engine, label->flip(), label->flash(), label->trigger());
     const PrinterProfile printer = CurrentPrinter::instance().profile();
     const std::filesystem::path target = options.output.value_or(printer.port);
     // CUPS printers take the document as a job, not as a file.

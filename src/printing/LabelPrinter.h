@@ -14,7 +14,8 @@
 // that say so let failures through.
 //
 // Page set-up lives in LabelPrinterSetup.cpp, the run and the label loop in
-// LabelPrinterRun.cpp, the flipped, flash and trigger modes in LabelPrinterModes.cpp.
+// LabelPrinterRun.cpp, the flipped pairs in LabelPrinterFlip.cpp, flash mode in
+// LabelPrinterFlash.cpp and the pack-sensor trigger in LabelPrinterTrigger.cpp.
 
 #include "framework/component/EventSink.h"
 #include "framework/component/MemberTable.h"
@@ -91,6 +92,13 @@ public:
     // Always fails: 387 in design mode, 382 at run time.
     [[noreturn]] void setSheetsPrinted(std::int32_t value);
 
+    // ---- Flipped pairs ------------------------------------------------------------------
+    // Labels print in pairs, the second turned by 180 degrees: `xFlip` (`yFlip`) whole
+    // millimetres from the left (top) edge of the first to the right (bottom) edge of the
+    // turned one. Pairs stacked down the sheet double the labels across and halve the labels
+    // down. Both 0: single labels again. Comes after SetPageParameters, which undoes it.
+    Variant SetFlip(std::int16_t xFlip, std::int16_t yFlip);
+
     // ---- Calibration sheets -------------------------------------------------------------
     // Each borrows the printer of exactly that name, prints one sheet on it and gives back
     // the printer's settings and the previously current printer. False when there is no such
@@ -165,7 +173,11 @@ private:
     // Starts the page a slot needs; the labels the extra driver copies print.
     std::int32_t startSheet(HDC hdc, std::int32_t remaining);
     void placeSlot(HDC hdc, std::int32_t x, std::int32_t y);
-    void advanceSlot(HDC hdc);
+    // The next slot: `columnStep` columns on (2 for a pair), else the first column of the next
+    // row (column `columnStep`), else a new sheet.
+    void advanceSlot(HDC hdc, std::int16_t columnStep);
+    // Labels a sheet really holds, pairs rounded up to whole pairs in a row.
+    std::int32_t slotsPerSheet() const;
     void endSheet(HDC hdc);
     int StartPageKeepMapping(HDC hdc);
     int EndPageKeepMapping(HDC hdc);

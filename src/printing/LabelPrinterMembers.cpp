@@ -90,6 +90,9 @@ const MemberTable<LabelPrinter>& LabelPrinter::memberTable() {
             return Variant(e.CheckDriverCompatability(text(a[0]), integer(a[1])));
         });
 
+        t.method("SetFlip", {"xFlip", "yFlip"}, V::Empty,
+                 [=](E& e, Args a) { return e.SetFlip(integer(a[0]), integer(a[1])); });
+
         t.method("StartRun", {"s"}, V::Boolean,
                  [=](E& e, Args a) { return Variant(e.StartRun(text(a[0]))); });
         t.method("PrintLabel", {"xlabel", "quan"}, V::Boolean, [=](E& e, Args a) {

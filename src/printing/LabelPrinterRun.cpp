@@ -316,16 +316,29 @@ void LabelPrinter::playSlots(HENHMETAFILE theMeta, std::int16_t quan, HENHMETAFI
         if (flash_.FlashMode)
             playFlash(hdc, flashMeta, run_.CurrentColumn - 1, run_.CurrentRow - 1);
         ++played;
-        advanceSlot(hdc);
+        advanceSlot(hdc, 1);
     }
+}
+
+std::int32_t LabelPrinter::slotsPerSheet() const {
+    const PageGeometry& g = geometry_;
+    if (!flip_.FlipMode) return g.LabelsPerSheet;
+    // Pairs take columns two at a time, so an odd count across still holds a whole pair at
+    // the end of the row; after SetFlip halved the rows, 7 rows of single labels are 4 of pairs.
+    const std::int32_t pairsAcross = (std::max<std::int32_t>(g.LabelsAcross, 1) + 1) / 2;
+    return 2 * pairsAcross * std::max<std::int32_t>(g.LabelsDown, 1);
 }
 
 std::int32_t LabelPrinter::startSheet(HDC hdc, std::int32_t remaining) {
     const PageGeometry& g = geometry_;
+    // The labels a repeated sheet carries: copies skip exactly the labels they print. A sheet
+    // that starts with the second member of a pair is not like the next one.
+    const bool wholePairs = !flip_.FlipMode || !flip_.FlipNext;
+    const std::int32_t perSheet = g.LabelsPerSheet > 0 && wholePairs ? slotsPerSheet() : 0;
     std::int32_t copies = 1;
     if (g.DriverCopies) {
-        if (g.LabelsPerSheet > 0 && remaining >= 2 * g.LabelsPerSheet) {
-            copies = std::min(remaining / g.LabelsPerSheet, g.MaxCopies);
+        if (perSheet > 0 && remaining >= 2 * perSheet) {
+            copies = std::min(remaining / perSheet, g.MaxCopies);
             SetCopies(static_cast<std::int16_t>(copies));
             // Skip only the sheets the driver will really repeat.
             copies = std::clamp(printer_.settings().dmCopies, 1, copies);
@@ -337,7 +350,7 @@ std::int32_t LabelPrinter::startSheet(HDC hdc, std::int32_t remaining) {
     run_.pageOpen = true;
     run_.PageToStart = false;
     run_.SheetsPrinted += copies - 1;
-    return (copies - 1) * g.LabelsPerSheet;
+    return (copies - 1) * perSheet;
 }
 
 void LabelPrinter::placeSlot(HDC hdc, std::int32_t x, std::int32_t y) {
@@ -350,14 +363,14 @@ void LabelPrinter::placeSlot(HDC hdc, std::int32_t x, std::int32_t y) {
     gdi::SelectClipRgn(hdc, labelClip_.get());
 }
 
-void LabelPrinter::advanceSlot(HDC hdc) {
+void LabelPrinter::advanceSlot(HDC hdc, std::int16_t columnStep) {
     const PageGeometry& g = geometry_;
     if (run_.CurrentColumn < g.LabelsAcross) {
-        ++run_.CurrentColumn;
+        run_.CurrentColumn = static_cast<std::int16_t>(run_.CurrentColumn + columnStep);
         run_.LabelX = stepTwips(run_.LabelX, g.PitchX);
         return;
     }
-    run_.CurrentColumn = 1;
+    run_.CurrentColumn = columnStep;
     run_.LabelX = wholeTwips(g.FirstLeft);
     if (run_.CurrentRow < g.LabelsDown) {
         ++run_.CurrentRow;

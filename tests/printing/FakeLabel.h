@@ -20,13 +20,22 @@ public:
         : name_(std::move(name)), journal_(journal), frame_(frame) {}
 
     bool failPrint = false;
-    std::vector<int> printedOn;    // object type of every context LPrint was given
+    std::vector<int> printedOn; // object type of every context LPrint was given
+    // Where and how the element stood at every LPrint.
+    struct Drawn {
+        RECT frame;
+        std::int16_t orientation;
+        double angle;
+        bool operator==(const Drawn&) const = default;
+    };
+    std::vector<Drawn> drawn;
     std::string problem;           // what PrintProblem answers, once it has
     int problemFromImpression = 0; // ... counted this many impressions
 
     void LPrint(HDC hdc) override {
         journal_.push_back(name_ + ".LPrint");
         printedOn.push_back(gdi::GetObjectType(hdc));
+        drawn.push_back({frame_, orientation_, angle_});
         if (failPrint) throw HostError(ErrorInfo{11, "Fake", "Division by zero", 0});
         const ScopedSelect brush(hdc, gdi::GetStockObject(BLACK_BRUSH));
         const ScopedSelect pen(hdc, gdi::GetStockObject(NULL_PEN));
