@@ -342,12 +342,12 @@ void LabelFile::warnAboutMissingData(const JsonNode& node, const Control& contro
         return false;
     };
     std::string problem;
-    if (dynamic_cast<const NutriBox*>(control.element) && !calledAny({"Add100Data", "AddPackData"}))
+    if (dynamic_cast<const NutriBox*>(control.element) && !calledAny({"Add100Data", "AddPackData", "SetNutrients"}))
         problem = "has no Add100Data or AddPackData calls, so it prints its sample values "
                   "(11kcal, 22kj, ...)";
-    else if (dynamic_cast<const USNF*>(control.element) && !calledAny({"SetData"}))
+    else if (dynamic_cast<const USNF*>(control.element) && !calledAny({"SetData", "SetNutrients"}))
         problem = "has no SetData call, so it prints a panel without values";
-    else if (dynamic_cast<const RDI*>(control.element) && !calledAny({"SetColorCodes"}))
+    else if (dynamic_cast<const RDI*>(control.element) && !calledAny({"SetColorCodes", "SetNutrients"}))
         problem = "has no SetColorCodes call, so it prints its default lights (energy white, "
                   "every other nutrient green)";
     if (!problem.empty())
