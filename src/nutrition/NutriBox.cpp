@@ -140,7 +140,8 @@ void NutriBox::setLineSpacing(std::int16_t value) {
     guarded(host(), tagFor("LineSpacing"), [&] {
         lineSpacing_ = value;
         recordChange("linespacing");
-        for (NLineBox* c : {&names_, &perpackdata_, &per100data_}) c->setLineSpacing(value);
+        for (NLineBox* c : {&names_, &perpackdata_, &per100data_, &ridata_})
+            c->setLineSpacing(value);
         markStaleAndRedraw();
         ReDraw();
     });
