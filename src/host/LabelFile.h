@@ -52,6 +52,8 @@ public:
     HostServices& host() const { return host_; }
     const LabelPage& page() const { return page_; }
     const std::optional<LabelCompensation>& compensation() const { return compensation_; }
+    // The area of the pack's largest surface in cm², when the file says it ("pack").
+    std::optional<double> largestSurface() const { return largestSurface_; }
 
     std::size_t controlCount() const { return controls_.size(); }
     const std::string& name(std::size_t index) const;
@@ -93,6 +95,7 @@ private:
     Json document_;
     LabelPage page_;
     std::optional<LabelCompensation> compensation_;
+    std::optional<double> largestSurface_;
     std::vector<std::unique_ptr<Control>> controls_;
     EventListener listener_;
     std::vector<std::string> warnings_;
