@@ -9,6 +9,7 @@
 #include "host/LabelFile.h"
 #include "host/LabelFileError.h"
 #include "host/PageSetUp.h"
+#include "host/TextLegibility.h"
 #include "printing/LabelPrinter.h"
 
 #include <algorithm>
@@ -55,6 +56,45 @@ std::string pastTheLabel(const BarcodeElement& e, double labelWidth, double labe
     edge(static_cast<double>(e.PLeft()) + e.PWidth() - labelWidth, "right");
     edge(static_cast<double>(e.PTop()) + e.PHeight() - labelHeight, "bottom");
     return out.empty() ? out : "the element reaches " + out + ", where the slot cuts it off";
+}
+
+// Every other printable element: whether it can print at all (a 2016 Nutrition Facts panel
+// too small for the rule's type sizes cannot), and the smallest x-height of its texts.
+template <class Line>
+void checkTexts(LabelFile& label, const Line& line) {
+    const HDC hdc = CurrentPrinter::instance().hdc();
+    const double least = TextLegibility::minimumFor(label.largestSurface());
+    for (std::size_t i = 0; i < label.controlCount(); ++i) {
+        if (label.tag(i) != "P") continue;
+        const std::string who = "\"" + label.name(i) + "\"";
+        if (!barcodeAt(label, i))
+            if (std::string problem = label.element(i).PrintProblem(hdc); !problem.empty())
+                line(Verdict::FAIL, who, "print: " + problem);
+        const std::vector<PrintedText> texts = TextLegibility::texts(label.element(i));
+        if (texts.empty()) continue;
+        const auto smallest = std::min_element(
+            texts.begin(), texts.end(),
+            [](const PrintedText& a, const PrintedText& b) { return a.xHeightMm < b.xHeightMm; });
+        const auto below = std::count_if(texts.begin(), texts.end(), [&](const PrintedText& t) {
+            return t.xHeightMm + 1e-9 < least;
+        });
+        std::string quoted = smallest->text.substr(0, 40);
+        if (quoted.size() < smallest->text.size()) quoted += "...";
+        char figures[160];
+        std::snprintf(figures, sizeof figures, "x-height %.2f mm (\"%s\", %s %.1f pt), ",
+                      smallest->xHeightMm, quoted.c_str(), smallest->family.c_str(),
+                      smallest->points);
+        char limit[64];
+        std::snprintf(limit, sizeof limit, "%.1f mm", least);
+        if (below == 0)
+            line(Verdict::OK, who,
+                 "text legibility: smallest " + std::string(figures) + "at least " + limit);
+        else
+            line(Verdict::WARN, who,
+                 "text legibility: " + std::to_string(below) + " of " +
+                     std::to_string(texts.size()) + " texts below " + limit + ", the smallest " +
+                     figures + "short of the " + limit + " that mandatory food information needs");
+    }
 }
 
 } // namespace
@@ -113,6 +153,7 @@ ExitCode CheckCommand::run(const CheckOptions& options, std::ostream& out) {
             for (Gs1ElementString& e : carried(barcode->symbolFacts()))
                 pack.push_back(std::move(e));
     }
+    checkTexts(*label, line);
     // Required and exclusive pairings hold for all the carriers on a pack together.
     for (const std::string& w : Gs1AiCheck::pairingWarnings(pack))
         line(Verdict::WARN, "label", "GS1 pairing: " + w);

@@ -138,7 +138,7 @@ void LabelFile::load(std::string_view text) {
     const JsonNode root(document_, "$", path_);
     root.expectObject();
     root.allowOnly({"$schema", "description", "format", "version", "page", "compensate", "flip",
-                    "flash", "trigger", "controls"});
+                    "flash", "trigger", "controls", "pack"});
     const JsonNode format = root.member("format");
     if (format.value() != formatName) format.expected("\"" + std::string(formatName) + "\"");
     const JsonNode version = root.member("version");
@@ -154,6 +154,13 @@ void LabelFile::load(std::string_view text) {
     if (const auto flip = root.optionalMember("flip")) loadFlip(*flip);
     if (const auto flash = root.optionalMember("flash")) loadFlash(*flash);
     if (const auto trigger = root.optionalMember("trigger")) loadTrigger(*trigger);
+    if (const auto pack = root.optionalMember("pack")) {
+        // What the label goes on: the area of the pack's largest surface, in cm².
+        pack->expectObject();
+        pack->allowOnly({"largestSurface"});
+        if (const auto surface = pack->optionalMember("largestSurface"))
+            largestSurface_ = surface->number(0, false);
+    }
 
     const JsonNode controls = root.member("controls");
     controls.expectArray();
@@ -421,12 +428,14 @@ void LabelFile::warnAboutMissingData(const JsonNode& node, const Control& contro
         return false;
     };
     std::string problem;
-    if (dynamic_cast<const NutriBox*>(control.element) && !calledAny({"Add100Data", "AddPackData"}))
+    if (dynamic_cast<const NutriBox*>(control.element) &&
+        !calledAny({"Add100Data", "AddPackData", "SetNutrients"}))
         problem = "has no Add100Data or AddPackData calls, so it prints its sample values "
                   "(11kcal, 22kj, ...)";
-    else if (dynamic_cast<const USNF*>(control.element) && !calledAny({"SetData"}))
+    else if (dynamic_cast<const USNF*>(control.element) && !calledAny({"SetData", "SetNutrients"}))
         problem = "has no SetData call, so it prints a panel without values";
-    else if (dynamic_cast<const RDI*>(control.element) && !calledAny({"SetColorCodes"}))
+    else if (dynamic_cast<const RDI*>(control.element) &&
+             !calledAny({"SetColorCodes", "SetNutrients"}))
         problem = "has no SetColorCodes call, so it prints its default lights (energy white, "
                   "every other nutrient green)";
     if (!problem.empty())

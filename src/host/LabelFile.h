@@ -55,6 +55,8 @@ public:
     const std::optional<LabelFlip>& flip() const { return flip_; }
     const std::optional<LabelFlash>& flash() const { return flash_; }
     const std::optional<LabelTrigger>& trigger() const { return trigger_; }
+    // The area of the pack's largest surface in cm², when the file says it ("pack").
+    std::optional<double> largestSurface() const { return largestSurface_; }
 
     std::size_t controlCount() const { return controls_.size(); }
     const std::string& name(std::size_t index) const;
@@ -102,6 +104,7 @@ private:
     std::optional<LabelFlip> flip_;
     std::optional<LabelFlash> flash_;
     std::optional<LabelTrigger> trigger_;
+    std::optional<double> largestSurface_;
     std::vector<std::unique_ptr<Control>> controls_;
     EventListener listener_;
     std::vector<std::string> warnings_;

@@ -47,7 +47,8 @@ private:
 
 NutriBox::NutriBox(HostServices& host)
     : Element("NutriBox", host, panelKeys), title_(host), typical_(host), per100_(host),
-      perPack_(host), names_(host), per100data_(host), perpackdata_(host) {
+      perPack_(host), names_(host), per100data_(host), perpackdata_(host), perRI_(host),
+      ridata_(host), footnote_(host) {
     for (std::size_t i = 0; i < nutriCellCount; ++i) {
         const auto cell = static_cast<NutriCell>(i);
         Element& c = child(cell);
@@ -58,6 +59,13 @@ NutriBox::NutriBox(HostServices& host)
         childEvents_[i] = std::make_unique<ChildEvents>(*this, cell);
         c.setSite(ElementSite{nullptr, childEvents_[i].get(), nullptr});
     }
+    for (Element* c : std::initializer_list<Element*>{&perRI_, &ridata_, &footnote_}) {
+        c->InitProperties();
+        c->setDesignmode(false);
+        c->setAutoRefresh(false);
+    }
+    ridata_.setJustification(justifications::JRight);
+    footnote_.setJustification(justifications::JLeft);
     title_.setJustification(justifications::JCentred);
     per100data_.setJustification(justifications::JRight);
     perpackdata_.setJustification(justifications::JRight);
@@ -89,6 +97,8 @@ Element& NutriBox::child(NutriCell c) {
 template <class F>
 void NutriBox::forEachChild(F&& f) {
     for (std::size_t i = 0; i < nutriCellCount; ++i) f(child(static_cast<NutriCell>(i)));
+    // The EU1169 layout's own cells take the same properties; other layouts never show them.
+    for (Element* c : std::initializer_list<Element*>{&perRI_, &ridata_, &footnote_}) f(*c);
 }
 
 void NutriBox::setChildrenAutoRefresh(bool value) {
@@ -132,7 +142,8 @@ void NutriBox::setLineSpacing(std::int16_t value) {
     guarded(host(), tagFor("LineSpacing"), [&] {
         lineSpacing_ = value;
         recordChange("linespacing");
-        for (NLineBox* c : {&names_, &perpackdata_, &per100data_}) c->setLineSpacing(value);
+        for (NLineBox* c : {&names_, &perpackdata_, &per100data_, &ridata_})
+            c->setLineSpacing(value);
         markStaleAndRedraw();
         ReDraw();
     });
@@ -171,6 +182,9 @@ void NutriBox::setFont(const FontDesc& value) {
         per100_.setFont(value);
         perpackdata_.setFont(value);
         per100data_.setFont(value);
+        perRI_.setFont(value);
+        ridata_.setFont(value);
+        footnote_.setFont(value);
         ReDraw();
     });
 }
@@ -186,6 +200,9 @@ void NutriBox::setBold(bool value) {
         per100_.setBold(value);
         perpackdata_.setBold(value);
         per100data_.setBold(value);
+        perRI_.setBold(value);
+        ridata_.setBold(value);
+        footnote_.setBold(value);
         ReDraw();
     });
 }
@@ -202,6 +219,9 @@ void NutriBox::setItalic(bool value) {
         per100_.setItalic(italic);
         perpackdata_.setItalic(italic);
         per100data_.setItalic(italic);
+        perRI_.setItalic(italic);
+        ridata_.setItalic(italic);
+        footnote_.setItalic(italic);
         ReDraw();
     });
 }

@@ -13,7 +13,9 @@
 #include "framework/component/EventSink.h"
 #include "framework/component/MemberTable.h"
 #include "framework/element/Element.h"
+#include "nutrition/EuTableGeometry.h"
 #include "nutrition/NutriGeometry.h"
+#include "nutrition/Nutrients.h"
 #include "text/AutoText.h"
 #include "text/NLineBox.h"
 
@@ -28,6 +30,9 @@ namespace bw {
 namespace Layouts {
 inline constexpr std::int16_t ShortList = 0;
 inline constexpr std::int16_t Fulllist = 1;
+// The EU nutrition declaration: Energy (kJ, kcal), Fat, of which saturates, Carbohydrate, of
+// which sugars, Fibre (when given), Protein, Salt; per 100 g, per portion and %RI.
+inline constexpr std::int16_t EU1169 = 2;
 } // namespace Layouts
 
 class NutriBox : public Element, public TableObject<NutriBox> {
@@ -52,6 +57,10 @@ public:
     // The texts of the Layout with their sample values.
     void LoadTexts();
     bool hasData() const { return hasData_; }
+    // Fills the table from raw values per 100 g (a JSON object, see Nutrients), rounded as the
+    // Layout's rows declare them; the EU1169 layout also gets the per-portion and %RI columns.
+    // Refused whole, naming the key, when a value is bad. A later Layout keeps the values.
+    void SetNutrients(std::string_view values);
 
     // ---- Children ----------------------------------------------------------------------
     NLineBox& heading() { return title_; }
@@ -61,6 +70,11 @@ public:
     NLineBox& Col1() { return names_; }
     NLineBox& Col2() { return per100data_; }
     NLineBox& Col3() { return perpackdata_; }
+    // The EU1169 layout's %RI header and column, and its reference-intake footnote.
+    AutoText& RIName() { return perRI_; }
+    NLineBox& RIData() { return ridata_; }
+    NLineBox& Footnote() { return footnote_; }
+    const EuTableGeometry& euGeometry() const { return euGeometry_; }
     // Assigning a child hands the value to its text: the heading's (and column's) only line,
     // a header's Text.
     void setHeading(const Variant& value);
@@ -136,6 +150,15 @@ private:
     bool reformat(bool printing);
     void applyGeometry();
     void HarmoniseFonts();
+    // The EU1169 layout: its rows, its geometry and its fonts.
+    void loadEuTexts();
+    void fillEuTable(const Nutrients& values);
+    void fillListFromNutrients(const Nutrients& values);
+    Element& euChild(EuCell c);
+    bool reformatEu(bool printing);
+    void harmoniseEuFonts();
+    char decimalPoint() const;
+    bool euPortion() const { return nutrients_ ? nutrients_->portionG.has_value() : true; }
     void drawTableFrame(HDC hdc) const;
     double panelWidth() const;
     double panelHeight() const;
@@ -147,9 +170,14 @@ private:
     NLineBox names_;
     NLineBox per100data_;
     NLineBox perpackdata_;
+    AutoText perRI_;
+    NLineBox ridata_;
+    NLineBox footnote_;
     std::array<std::unique_ptr<ChildEvents>, nutriCellCount> childEvents_;
     std::array<CellFrame, nutriCellCount> frames_{};
     NutriGeometry geometry_;
+    EuTableGeometry euGeometry_;
+    std::optional<Nutrients> nutrients_;
 
     std::int16_t layout_ = Layouts::Fulllist;
     std::int16_t lineSpacing_ = 0;

@@ -2,8 +2,10 @@
 
 #include "framework/base/NumberText.h"
 #include "framework/errorlog/Guarded.h"
+#include "nutrition/EuNutritionTable.h"
 #include "nutrition/NutriBox.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -42,6 +44,16 @@ bool blank(std::string_view s) {
 } // namespace
 
 std::string NutriBox::FormatValue(std::string_view text, int row) const {
+    if (layout_ == Layouts::EU1169) {
+        // The rows without fibre; rows beyond them are grams declared as fat is.
+        constexpr std::array<EuNutrient, 8> rows{EuNutrient::EnergyKj,     EuNutrient::EnergyKcal,
+                                                 EuNutrient::Fat,          EuNutrient::Saturates,
+                                                 EuNutrient::Carbohydrate, EuNutrient::Sugars,
+                                                 EuNutrient::Protein,      EuNutrient::Salt};
+        const auto i = static_cast<std::size_t>(std::max(row, 1) - 1);
+        return EuNutritionTable::declare(i < rows.size() ? rows[i] : EuNutrient::Fat,
+                                         std::max(0.0, leadingNumber(text)), decimalPoint());
+    }
     if (layout_ != Layouts::ShortList && layout_ != Layouts::Fulllist) return {};
     const float value = static_cast<float>(leadingNumber(text));
     return formatNumber(value, rowPattern(layout_, row), host().locale());
@@ -60,6 +72,11 @@ void NutriBox::LoadTexts() {
     const bool refresh = AutoRefresh();
     storeAutoRefresh(false);
     guarded(host(), tagFor("LoadTexts"), [&] {
+        if (layout_ == Layouts::EU1169) {
+            loadEuTexts();
+            storeAutoRefresh(refresh);
+            return;
+        }
         title_.ClearLines();
         title_.AddLine(host().stringResource(titleText));
         names_.ClearLines();
@@ -82,6 +99,8 @@ void NutriBox::LoadTexts() {
             Add100Data(sample, false);
             AddPackData(sample, false);
         }
+        // Values the host gave stay across a change of layout.
+        if (nutrients_) fillListFromNutrients(*nutrients_);
         storeAutoRefresh(refresh);
     });
 }

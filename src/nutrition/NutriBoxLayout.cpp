@@ -50,6 +50,7 @@ void NutriBox::ReFormat(HDC) {
 }
 
 bool NutriBox::reformat(bool printing) {
+    if (layout_ == Layouts::EU1169) return reformatEu(printing);
     const bool refresh = AutoRefresh();
     setChildrenAutoRefresh(false);
     for (NLineBox* c : {&names_, &perpackdata_, &per100data_}) {
@@ -179,6 +180,9 @@ void NutriBox::LPrint(HDC hdc) {
         for (Element* c : std::initializer_list<Element*>{&title_, &typical_, &perPack_, &per100_,
                                                           &names_, &perpackdata_, &per100data_})
             c->LPrint(hdc);
+        if (layout_ == Layouts::EU1169 && euPortion())
+            for (Element* c : std::initializer_list<Element*>{&perRI_, &ridata_, &footnote_})
+                c->LPrint(hdc);
     });
 }
 

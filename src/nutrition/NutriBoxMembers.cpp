@@ -78,6 +78,10 @@ const MemberTable<NutriBox>& NutriBox::memberTable() {
         t.method("AddLineTitle", {"theString", "[doformat]"}, V::Boolean,
                  enterData<&NutriBox::AddLineTitle>);
         t.action("ClearLines", {}, &E::ClearLines);
+        t.method("SetNutrients", {"values"}, V::Empty, [](E& e, std::span<Variant> args) {
+            e.SetNutrients(args[0].toString().value());
+            return Variant();
+        });
         t.method("ReFormat", {"thehdc"}, V::Empty, [](E& e, std::span<Variant>) {
             e.ReFormat();
             return Variant();

@@ -69,6 +69,11 @@ public:
     void SetEnergyValues(std::string_view instrX);
     void SetColorCodes(std::string_view instrX);
     void SetColorTexts(std::string_view instrX);
+    // Fills every lozenge from raw values per 100 g (a JSON object, see Nutrients): amount per
+    // portion, light, colour word and %RI as the front-of-pack rules compute them, and the
+    // footnote with the reference intake and the energy per 100 g. Refused whole, naming the
+    // key, when a value is bad. The Set... calls above still override what it set.
+    void SetNutrients(std::string_view values);
 
     const std::array<std::int32_t, lozengeCount>& colorCodes() const { return colorCodes_; }
     bool colorTextsShown() const { return colorTexts_; }

@@ -3,6 +3,9 @@
 #include "framework/base/HostError.h"
 #include "framework/base/NumberText.h"
 #include "framework/base/Rounding.h"
+#include "nutrition/DeclaredValue.h"
+#include "nutrition/EuNutritionTable.h"
+#include "nutrition/FrontOfPack.h"
 #include "nutrition/LightPictures.h"
 #include "nutrition/RDI.h"
 
@@ -98,6 +101,34 @@ void RDI::SetColorTexts(std::string_view instrX) {
     for (std::size_t i = 0; i < lozengeCount; ++i)
         colorText_[i]->setText(shown ? parts[i] : std::string());
     markStaleAndRedraw();
+}
+
+void RDI::SetNutrients(std::string_view values) {
+    const Nutrients nutrients = Nutrients::parse(values).value();
+    const std::array<FopLozenge, lozengeCount> l = FrontOfPack::lozenges(nutrients);
+    const auto joined = [&](auto field) {
+        std::string out;
+        for (std::size_t i = 0; i < lozengeCount; ++i) out += (i ? "^" : "") + field(l[i]);
+        return out;
+    };
+    const std::string per100 = nutrients.drink ? "100ml" : "100g";
+    const std::string portion =
+        nutrients.portionG
+            ? DeclaredValue::text(*nutrients.portionG, 0, nutrients.drink ? "ml" : "g")
+            : per100;
+    const std::string energy100 =
+        EuNutritionTable::declare(EuNutrient::EnergyKj, nutrients.kj()) + " / " +
+        EuNutritionTable::declare(EuNutrient::EnergyKcal, nutrients.kcal());
+    SetHeader(nutrients.portionG ? "Each " + portion + " portion contains" : "Per " + per100);
+    SetFooter("of an adult's reference intake (8400kJ / 2000kcal)^Typical values (as sold) per " +
+              per100 + ": Energy " + energy100);
+    SetEnergyValues(l[0].value + "^" + l[0].kcal);
+    SetValues(joined([](const FopLozenge& z) { return z.kcal.empty() ? z.value : std::string(); }));
+    SetPercents(joined([](const FopLozenge& z) { return z.percent; }));
+    // The energy lozenge's colour word is never printed; a blank keeps the others shown.
+    SetColorTexts(joined([](const FopLozenge& z) { return z.word.empty() ? " " : z.word; }));
+    SetColorCodes(
+        joined([](const FopLozenge& z) { return std::to_string(static_cast<int>(z.light)); }));
 }
 
 std::string RDI::LightFile(std::int32_t code) const {

@@ -51,6 +51,7 @@ const MemberTable<RDI>& RDI::memberTable() {
         t.method("SetEnergyValues", {"instrX"}, V::Empty, fill<&RDI::SetEnergyValues>);
         t.method("SetColorCodes", {"instrX"}, V::Empty, fill<&RDI::SetColorCodes>);
         t.method("SetColorTexts", {"instrX"}, V::Empty, fill<&RDI::SetColorTexts>);
+        t.method("SetNutrients", {"values"}, V::Empty, fill<&RDI::SetNutrients>);
         t.method("Reformat", {"thehdc"}, V::Empty, [](E& e, std::span<Variant>) {
             e.Reformat();
             return Variant();

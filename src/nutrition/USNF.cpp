@@ -74,6 +74,7 @@ void USNF::PrepareLayout(HDC) {
 
 // The log tag keeps the spelling stored logs and their readers know.
 void USNF::layOut() {
+    if (format_ == USNFFormats::Rule2016) return layOut2016();
     guarded(host(), "NlineBox:Reformat", [&] {
         SIZE reading =
             Orientation(orientation()).layoutSize(window().widthTwips(), window().heightTwips());
@@ -130,6 +131,15 @@ const MemberTable<USNF>& USNF::memberTable() {
             e.SetData(args[0].toString().value());
             return Variant();
         });
+        t.method("SetNutrients", {"values"}, VariantType::Empty,
+                 [](USNF& e, std::span<Variant> args) {
+                     e.SetNutrients(args[0].toString().value());
+                     return Variant();
+                 });
+        t.property(
+            "Format", VariantType::Integer, Variant(USNFFormats::Classic),
+            [](USNF& e) { return Variant(e.Format()); },
+            [](USNF& e, const Variant& v) { e.setFormat(v.toInteger().value()); });
         return t;
     }();
     return table;

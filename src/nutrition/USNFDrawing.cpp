@@ -153,7 +153,10 @@ void USNF::PrintContent(HDC hdc) {
         const ScopedOriginShift shift(hdc, -std::int64_t{inset_}, -std::int64_t{inset_});
         const ScopedTextColour colour(hdc, static_cast<COLORREF>(TextColor()));
         const ScopedDefaultTextLayout reset(hdc);
-        Painter(*this, hdc).paint();
+        if (format_ == USNFFormats::Rule2016)
+            paint2016(hdc);
+        else
+            Painter(*this, hdc).paint();
     });
 }
 

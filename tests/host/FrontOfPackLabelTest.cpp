@@ -71,6 +71,33 @@ TEST_F(FrontOfPackLabelTest, EveryLozengeShowsItsLightOnAFreshInstallation) {
     }
 }
 
+TEST_F(FrontOfPackLabelTest, ComputedLightsShowOnTheRenderedLabel) {
+    const auto computed = example.parent_path() / "granola-front-fop.json";
+    const SmmainResult r =
+        smmain({"preview", computed.string(), "-o", "front.png", "--dpi", "144"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
+    // Per 100 g: fat 16.2 g, saturates 3.1 g, sugars 18.4 g amber; salt 0.25 g green.
+    const Rgb lights[] = {
+        {255, 255, 255}, {244, 174, 45}, {244, 174, 45}, {244, 174, 45}, {144, 211, 7}};
+    for (int i = 0; i < 5; ++i) {
+        const Rgb got =
+            pixelOf(dir.path() / "front.png", (150 + i * 1188 + 594) / 10, (900 + 2250) / 10);
+        EXPECT_NEAR(got.r, lights[i].r, 8) << "lozenge " << i;
+        EXPECT_NEAR(got.g, lights[i].g, 8) << "lozenge " << i;
+        EXPECT_NEAR(got.b, lights[i].b, 8) << "lozenge " << i;
+    }
+    nlohmann::json bad = nlohmann::json::parse(fileText(computed));
+    bad["controls"][1]["calls"][0]["args"][0] = R"({"fat": 16.2, "salt": "low"})";
+    const SmmainResult refused = print(bad);
+    EXPECT_EQ(refused.exitCode, 3);
+    EXPECT_NE(refused.err.find("$.controls[1].calls[0]: SetNutrients failed: SetNutrients: "
+                               "\"salt\": expected a number"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "out.pdf"));
+}
+
 TEST_F(FrontOfPackLabelTest, PrintsEveryValueAndRefusesBadCallsByTheirPath) {
     const nlohmann::json front = nlohmann::json::parse(fileText(example));
     SmmainResult r = print(front);

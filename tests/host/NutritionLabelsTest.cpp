@@ -97,6 +97,56 @@ TEST_F(NutritionLabelsTest, TheUsPanelPrintsEveryValueInItsRow) {
     expectRow(lines, {"Calcium 2%", "Iron 10%"});
 }
 
+// The same raw values per 100 g, computed into the EU table and the 2016 US panel.
+TEST_F(NutritionLabelsTest, TheEuTablePrintsTheRegulationsRowsWithRoundedValues) {
+    const std::vector<std::string> lines = printedLines("granola-back-eu.json");
+    expectRow(lines, {"Typical values", "Per 100g", "%RI*"});
+    expectRow(lines, {"Energy", "1872 kJ", "843 kJ", "10%"});
+    expectRow(lines, {"446 kcal", "201 kcal"});
+    expectRow(lines, {"Fat", "16 g", "7.3 g", "10%"});
+    expectRow(lines, {"of which saturates", "3.1 g", "1.4 g", "7%"});
+    expectRow(lines, {"Carbohydrate", "62 g", "28 g", "11%"});
+    expectRow(lines, {"of which sugars", "18 g", "8.3 g", "9%"});
+    expectRow(lines, {"Fibre", "7.6 g", "3.4 g"});
+    expectRow(lines, {"Protein", "9.8 g", "4.4 g", "9%"});
+    expectRow(lines, {"Salt", "0.25 g", "0.11 g", "2%"});
+    expectRow(lines, {"Reference intake of an average adult (8400 kJ/2000 kcal)"});
+    std::vector<std::string> order;
+    for (const std::string& line : lines)
+        for (const char* row : {"Energy", "Fat", "of which saturates", "Carbohydrate",
+                                "of which sugars", "Fibre", "Protein", "Salt"})
+            if (line.find(row) != std::string::npos && line.find(row) < 12) order.push_back(row);
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"Energy", "Fat", "of which saturates", "Carbohydrate",
+                                        "of which sugars", "Fibre", "Protein", "Salt"}));
+}
+
+TEST_F(NutritionLabelsTest, The2016UsPanelPrintsEveryValueInItsRow) {
+    const std::vector<std::string> lines = printedLines("us-granola-2016.json");
+    expectRow(lines, {"Nutrition Facts"});
+    expectRow(lines, {"about 8 servings per container"});
+    expectRow(lines, {"Serving size", "2/3 cup (55g)"});
+    expectRow(lines, {"Calories"}); // on the amount's baseline, which sits higher in its cell
+    expectRow(lines, {"250"});
+    expectRow(lines, {"Total Fat", "9g", "12%"});
+    expectRow(lines, {"Saturated Fat", "1.5g", "8%"});
+    expectRow(lines, {"Trans Fat", "0g"});
+    expectRow(lines, {"Sodium", "55mg", "2%"});
+    expectRow(lines, {"Total Carbohydrate", "34g", "12%"});
+    expectRow(lines, {"Dietary Fiber", "4g", "14%"});
+    expectRow(lines, {"Total Sugars", "10g"});
+    expectRow(lines, {"Includes 7g Added Sugars", "14%"});
+    expectRow(lines, {"Protein", "5g"});
+    expectRow(lines, {"Vitamin D", "0mcg", "0%"});
+    expectRow(lines, {"Calcium", "30mg", "2%"});
+    expectRow(lines, {"Iron", "2mg", "10%"});
+    expectRow(lines, {"Potassium", "210mg", "4%"});
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("Calories from Fat"), std::string::npos) << line;
+        EXPECT_EQ(line.find("Vitamin A"), std::string::npos) << line;
+    }
+}
+
 TEST_F(NutritionLabelsTest, PanelsWithoutDataWarnAndBadCallsAreRefused) {
     nlohmann::json back = nlohmann::json::parse(fileText(examples / "granola-back.json"));
     const auto write = [&](const nlohmann::json& j) {

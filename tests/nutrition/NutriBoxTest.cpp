@@ -256,3 +256,76 @@ TEST_F(NutriBoxTest, PropertiesPersistAndReachTheChildren) {
     loaded.setProperty("heading", Variant("Nutrition"));
     EXPECT_THAT(loaded.heading().lines(), ElementsAre("Nutrition"));
 }
+
+namespace {
+
+constexpr std::string_view granola =
+    R"({"energy_kj": 1850, "energy_kcal": 441, "fat": 16.2, "saturates": 3.1,
+        "carbohydrate": 61.5, "sugars": 18.4, "fibre": 7.6, "protein": 9.8, "salt": 0.25,
+        "portion_g": 45})";
+
+} // namespace
+
+TEST_F(NutriBoxTest, TheEuLayoutPrintsTheRegulationsRowsPer100gPerPortionAndRi) {
+    panel.setLayout(Layouts::EU1169);
+    panel.SetNutrients(granola);
+    EXPECT_THAT(panel.Col1().lines(),
+                ElementsAre("Energy", "", "Fat", "of which saturates", "Carbohydrate",
+                            "of which sugars", "Fibre", "Protein", "Salt"));
+    EXPECT_THAT(panel.Col2().lines(), ElementsAre("1850 kJ", "441 kcal", "16 g", "3.1 g", "62 g",
+                                                  "18 g", "7.6 g", "9.8 g", "0.25 g"));
+    EXPECT_THAT(panel.Col3().lines(), ElementsAre("833 kJ", "198 kcal", "7.3 g", "1.4 g", "28 g",
+                                                  "8.3 g", "3.4 g", "4.4 g", "0.11 g"));
+    EXPECT_THAT(panel.RIData().lines(),
+                ElementsAre("10%", "", "10%", "7%", "11%", "9%", "", "9%", "2%"));
+    EXPECT_EQ(panel.Col3Name().Text(), "Per 45g portion");
+    EXPECT_EQ(panel.RIName().Text(), "%RI*");
+
+    const std::vector<Drawn> drawn = print();
+    const auto find = [&](std::string_view text) {
+        const auto it = std::find_if(drawn.begin(), drawn.end(),
+                                     [&](const Drawn& d) { return d.text == text; });
+        EXPECT_NE(it, drawn.end()) << text;
+        return it == drawn.end() ? Drawn{} : *it;
+    };
+    find("*Reference intake of an average adult (8400 kJ/2000 kcal)");
+    // Rows line up across the four columns, in the regulation's order down the table.
+    EXPECT_NEAR(find("Fat").y, find("16 g").y, 1);
+    EXPECT_NEAR(find("Fat").y, find("7.3 g").y, 1);
+    EXPECT_LT(find("Fat").y, find("Salt").y);
+    EXPECT_LT(find("16 g").x, find("7.3 g").x);
+    EXPECT_LT(find("7.3 g").x, find("2%").x);
+    EXPECT_LT(find("Salt").y, find("*Reference intake of an average adult (8400 kJ/2000 kcal)").y);
+    // Every cell stays inside the panel.
+    for (const CellFrame& f : panel.euGeometry().cells) {
+        EXPECT_GE(f.left, 0);
+        EXPECT_GE(f.top, 0);
+        EXPECT_LE(f.left + f.width, 4000.5);
+        EXPECT_LE(f.top + f.height, 3000.5);
+    }
+
+    // Another layout keeps the values, declared as that layout's rows.
+    panel.setLayout(Layouts::Fulllist);
+    EXPECT_THAT(panel.Col2().lines(), ElementsAre("441kcal", "1850kj", "9.8g", "61.5g", "(18.4g)",
+                                                  "16.2g", "(3.1g)", "7.6g", "0.1g"));
+    EXPECT_EQ(panel.Col3().lines().front(), "198kcal");
+}
+
+TEST_F(NutriBoxTest, SetNutrientsRefusesBadValuesWholeAndKeepsTheTable) {
+    panel.setLayout(Layouts::EU1169);
+    panel.SetNutrients(granola);
+    const Lines before = panel.Col2().lines();
+    try {
+        panel.SetNutrients(R"({"fat": 3, "salt": -1})");
+        ADD_FAILURE() << "accepted a negative salt";
+    } catch (const HostError& e) {
+        EXPECT_THAT(e.what(), ::testing::HasSubstr("\"salt\""));
+    }
+    EXPECT_EQ(panel.Col2().lines(), before);
+    // Without a portion: per 100 g only, no %RI column and no footnote printed.
+    panel.SetNutrients(R"({"fat": 3, "salt": 1.04})");
+    EXPECT_EQ(panel.Col2().lines().back(), "1.0 g");
+    const auto drawn = print();
+    EXPECT_TRUE(std::none_of(drawn.begin(), drawn.end(),
+                             [](const Drawn& d) { return d.text.starts_with("*Reference"); }));
+}

@@ -380,3 +380,37 @@ TEST_F(RDITest, AFailedLayoutIsLoggedAndTriedAgain) {
     EXPECT_FALSE(panel->layoutStale());
     EXPECT_EQ(panel->layout().lozengeLength, 1920);
 }
+
+TEST_F(RDITest, SetNutrientsComputesEveryLozengeAndTheCaretListsStillOverride) {
+    size(6000, 2940);
+    panel->SetNutrients(R"({"energy_kj": 1850, "energy_kcal": 441, "fat": 16.2,
+        "saturates": 6.1, "sugars": 18.4, "salt": 0.25, "portion_g": 45})");
+    EXPECT_EQ(panel->colorCodes(),
+              (std::array<std::int32_t, 5>{Lights::WHITE, Lights::AMBER, Lights::RED,
+                                           Lights::AMBER, Lights::GREEN}));
+    EXPECT_EQ(panel->Value(1).Text(), "7.3g");
+    EXPECT_EQ(panel->Value(2).Text(), "2.7g");
+    EXPECT_EQ(panel->ColorText(2).Text(), "HIGH");
+    EXPECT_EQ(panel->ColorText(4).Text(), "LOW");
+    EXPECT_EQ(panel->Percent(2).Text(), "14%");
+    EXPECT_EQ(panel->Percent(2).BackColor(), 0x3524F4);
+    EXPECT_EQ(panel->Percent(4).BackColor(), 0x07D390);
+    EXPECT_EQ(panel->Header().Text(), "Each 45g portion contains");
+    const auto texts = printedTexts();
+    for (const char* t : {"833kJ", "198kcal", "MED", "HIGH", "LOW", "10%"})
+        EXPECT_THAT(texts, ::testing::Contains(t)) << t;
+
+    panel->SetColorCodes("0^3^3^3^3");
+    EXPECT_EQ(panel->colorCodes()[2], Lights::GREEN);
+    panel->SetValues("^1g^2g^3g^4g");
+    EXPECT_EQ(panel->Value(2).Text(), "2g");
+
+    try {
+        panel->SetNutrients(R"({"fat": 1, "colour": "red"})");
+        ADD_FAILURE() << "accepted an unknown key";
+    } catch (const HostError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("\"colour\""));
+    }
+    EXPECT_EQ(panel->Value(2).Text(), "2g"); // nothing half-applied
+    EXPECT_EQ(panel->colorCodes()[2], Lights::GREEN);
+}

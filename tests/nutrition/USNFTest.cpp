@@ -195,3 +195,96 @@ TEST_F(USNFTest, AnUnreadableSavedValueIsShownAndLoadingGoesOn) {
         }
     }
 }
+
+namespace {
+
+constexpr std::string_view granolaValues =
+    R"j({"energy_kcal": 441, "fat": 16.2, "saturates": 3.1, "trans_fat": 0.05,
+        "cholesterol_mg": 5, "sodium_mg": 100, "carbohydrate": 61.5, "sugars": 18.4,
+        "added_sugars": 12, "fibre": 7.6, "protein": 9.8, "vitamin_d_mcg": 0,
+        "calcium_mg": 50, "iron_mg": 3.6, "potassium_mg": 380, "portion_g": 55,
+        "portion_text": "2/3 cup (55g)", "portions_per_pack": 8})j";
+
+} // namespace
+
+TEST_F(USNFTest, The2016PanelPrintsItsRowsInOrderWithRoundedValues) {
+    panel.setPWidth(4300);  // 75.9 mm
+    panel.setPHeight(6900); // 121.7 mm: body type 8.7 pt
+    panel.setFormat(USNFFormats::Rule2016);
+    panel.SetNutrients(granolaValues);
+    const auto drawn = print();
+    std::vector<std::pair<double, std::string>> byHeight;
+    for (const auto& [text, d] : drawn) byHeight.emplace_back(d.y, text);
+    std::sort(byHeight.begin(), byHeight.end());
+    std::vector<std::string> order;
+    for (const auto& [y, text] : byHeight) order.push_back(text);
+    const std::vector<std::string> expected{"Nutrition Facts", "8 servings per container",
+                                            "Serving size",    "Calories",
+                                            "Total Fat",       "Saturated Fat",
+                                            "Trans Fat",       "Cholesterol",
+                                            "Sodium",          "Total Carbohydrate",
+                                            "Dietary Fiber",   "Total Sugars",
+                                            "Includes 7g ",    "Protein",
+                                            "Vitamin D 0mcg",  "Calcium 30mg",
+                                            "Iron 2mg",        "Potassium 210mg"};
+    std::size_t next = 0;
+    for (const std::string& t : order)
+        if (next < expected.size() && t == expected[next]) ++next;
+    EXPECT_EQ(next, expected.size())
+        << "stopped before " << expected[std::min(next, expected.size() - 1)];
+    for (const char* t : {"240",   "2/3 cup (55g)",
+                          " 9g",   "12%",
+                          " 1.5g", "8%",
+                          " 0g",   " less than 5mg",
+                          "1%",    " 55mg",
+                          "2%",    " 34g",
+                          " 4g",   "14%",
+                          " 10g",  "Added Sugars",
+                          " 5g",   "0%",
+                          "4%",    "10%"})
+        EXPECT_TRUE(drawn.contains(t)) << t;
+    for (const auto& [text, d] : drawn) {
+        EXPECT_EQ(text.find("Calories from Fat"), std::string::npos);
+        EXPECT_EQ(text.find("Vitamin A"), std::string::npos);
+        EXPECT_EQ(text.find("Vitamin C"), std::string::npos);
+    }
+    // "Nutrition Facts" is the largest type, "Calories" at least 16 pt.
+    int largest = 0;
+    for (const auto& [text, d] : drawn) largest = std::max(largest, d.height());
+    EXPECT_EQ(drawn.at("Nutrition Facts").height(), largest);
+    EXPECT_EQ(panel.PrintProblem(0), "");
+    const USNFTypeSizes t = panel.typeSizes();
+    EXPECT_GE(t.calories, 16);
+    EXPECT_GE(t.body, 8);
+    EXPECT_GE(t.footnote, 6);
+    // The classic panel takes the same values.
+    EXPECT_EQ(panel.values()[0], "240");
+    EXPECT_EQ(panel.values()[1], "80"); // 8.91 g of fat × 9 = 80.2 calories from fat
+    EXPECT_EQ(panel.values()[21], "2/3 cup (55g)");
+}
+
+TEST_F(USNFTest, APanelTooSmallForTheTypeFloorsCannotPrint) {
+    panel.setFormat(USNFFormats::Rule2016);
+    panel.SetNutrients(granolaValues);
+    panel.setPWidth(2800);
+    panel.setPHeight(4000);
+    const std::string problem = panel.PrintProblem(0);
+    EXPECT_THAT(problem, HasSubstr("Calories type"));
+    EXPECT_THAT(problem, HasSubstr("nutrient type"));
+    EXPECT_THAT(problem, HasSubstr("at least 8.0 pt"));
+    // The classic panel keeps printing at any size.
+    panel.setFormat(USNFFormats::Classic);
+    EXPECT_EQ(panel.PrintProblem(0), "");
+}
+
+TEST_F(USNFTest, BadNutrientsAreRefusedAndTheFormatIsSaved) {
+    panel.SetData(cereal);
+    EXPECT_THROW(panel.SetNutrients(R"({"fat": "lots"})"), HostError);
+    EXPECT_EQ(panel.values()[0], "250");
+    panel.setFormat(USNFFormats::Rule2016);
+    PropertyBag bag;
+    panel.WriteProperties(bag);
+    USNF loaded{host};
+    loaded.ReadProperties(bag);
+    EXPECT_EQ(loaded.Format(), USNFFormats::Rule2016);
+}

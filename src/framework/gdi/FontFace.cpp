@@ -61,6 +61,14 @@ FaceMetrics readMetrics(FT_Face face) {
         m.strikeoutThickness = m.underlineThickness;
         m.strikeoutPosition = m.unitsPerEm * 3 / 10;
     }
+    // The x-height as the font states it (OS/2 version 2 on), else the top of its "x".
+    if (hasOs2 && os2->version >= 2 && os2->sxHeight > 0) {
+        m.xHeight = os2->sxHeight;
+    } else if (const FT_UInt x = FT_Get_Char_Index(face, 'x');
+               x != 0 && FT_Load_Glyph(face, x, FT_LOAD_NO_SCALE) == 0) {
+        m.xHeight = static_cast<int>(face->glyph->metrics.horiBearingY);
+    }
+    if (m.xHeight <= 0) m.xHeight = m.unitsPerEm / 2;
     return m;
 }
 

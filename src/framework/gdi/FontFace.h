@@ -28,6 +28,7 @@ struct FaceMetrics {
     int underlineThickness = 0;
     int strikeoutPosition = 0;
     int strikeoutThickness = 0;
+    int xHeight = 0; // the height of the lower-case letters without ascenders
     int cellHeight() const { return winAscent + winDescent; }
 };
 
