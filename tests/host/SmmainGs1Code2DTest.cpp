@@ -202,3 +202,33 @@ TEST_F(SmmainGs1Code2DTest, CheckReportsModuleSizeQuietZoneAndTheDecodedData) {
 }
 
 } // namespace bw::test
+
+namespace bw::test {
+
+// The dual-marked example: the Digital Link QR Code carries the label's GTIN, its lot and its
+// best-before month, and its batch counter advances with the printed lot number; a space ends
+// the counter, so the date after it stays as it is.
+TEST_F(SmmainGs1Code2DTest, DualMarkedExampleCarriesTheLotOfItsLabel) {
+    std::filesystem::copy_file(std::filesystem::path(BW_SOURCE_DIR) / "examples" /
+                                   "food-label-2d.json",
+                               dir.path() / "label.json");
+    const SmmainResult r =
+        smmain({"print", "label.json", "--printer", "Raster 300", "-o", "pack.png", "--quiet"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const PngPicture png(dir.path() / "pack-1.png");
+    ASSERT_TRUE(png.ok());
+    // First slot at 4.6 mm, 15.1 mm (261, 856 twips); the element at 4400, 520 in it.
+    const Reading read = readCell(png, 300, 261 + 4400, 856 + 520);
+    EXPECT_EQ(read.text, "https://id.gs1.org/01/05012345678900/10/0041?15=260900");
+    EXPECT_EQ(read.identifier, "]Q1");
+    const json saved = json::parse(fileText(dir.path() / "label.json"));
+    for (const json& c : saved["controls"]) {
+        if (c["name"] == "LotNumber") {
+            EXPECT_EQ(c["set"]["Text"], "Lot [+]0042");
+        } else if (c["name"] == "DigitalLink") {
+            EXPECT_EQ(c["set"]["Text"], "(01)05012345678900(10)[+]0042 (15)260900");
+        }
+    }
+}
+
+} // namespace bw::test
