@@ -96,7 +96,7 @@ public:
     // per module at `hdc`'s resolution, which would print no bars at all.
     std::string PrintProblem(HDC hdc) override;
     // Why modules of whole dots of `pitch` do not fit the element; empty when they do.
-    std::string narrownessProblem(const DotPitch& pitch) const;
+    virtual std::string narrownessProblem(const DotPitch& pitch) const;
     // How many modules (ITF-14: width units) the element spans along the symbol's axis, quiet
     // zones and margins included; each must be at least one dot.
     virtual int symbolUnits() const = 0;

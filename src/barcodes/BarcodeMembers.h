@@ -21,10 +21,12 @@ MemberTable<T>& addBarcodeMembers(MemberTable<T>& t, std::string_view textDefaul
     t.property(
         "Text", V::String, Variant(textDefault), [](T& e) { return Variant(e.Text()); },
         [](T& e, const Variant& v) { e.setText(v.toString().value()); });
-    t.property(
-        "CodeType", V::Integer, Variant(std::int16_t{0}),
-        [](T& e) { return Variant(e.CodeType()); },
-        [](T& e, const Variant& v) { e.setCodeType(v.toInteger().value()); });
+    // Only the elements that choose a symbology by CodeType have it.
+    if constexpr (requires(T & e) { e.setCodeType(std::int16_t{}); })
+        t.property(
+            "CodeType", V::Integer, Variant(std::int16_t{0}),
+            [](T& e) { return Variant(e.CodeType()); },
+            [](T& e, const Variant& v) { e.setCodeType(v.toInteger().value()); });
     // Assigning it does nothing: the encoding sets it.
     t.property(
         "CodeStatus", V::Integer, Variant(std::int16_t{0}),

@@ -77,6 +77,9 @@ public:
     // Brackets and identifiers only: each "(" opens an identifier of 2 to 4 digits closed by ")";
     // the data between identifiers may be anything but brackets.
     static bool IsValidAiFormat(std::string_view code);
+    // What is wrong with the brackets and identifiers of AI text, and where; empty when it is
+    // well formed.
+    static std::string aiFormatProblem(std::string_view code);
 
     // AI text without brackets, with an FNC1 marker after every element but the last whose AI
     // the GS1 table does not mark as of pre-defined length (its "*" flag).

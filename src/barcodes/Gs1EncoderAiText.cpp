@@ -74,6 +74,11 @@ bool Gs1Encoder::IsValidAiFormat(std::string_view code) {
     return !aiFormatFailure(codePoints(code));
 }
 
+std::string Gs1Encoder::aiFormatProblem(std::string_view code) {
+    std::optional<Failure> failure = aiFormatFailure(codePoints(code));
+    return failure ? std::move(failure->error) : std::string();
+}
+
 std::string Gs1Encoder::InsertFunc1(std::string_view code) {
     const std::u32string text = codePoints(code);
     std::u32string out;

@@ -4,6 +4,7 @@
 
 #include "barcodes/SymbolCheck.h"
 
+#include "barcodes/GS1Code2D.h"
 #include "framework/base/Rounding.h"
 #include "framework/element/Orientation.h"
 
@@ -67,7 +68,19 @@ std::string_view SymbolCheck::name(Verdict v) {
     }
 }
 
+SymbolFinding SymbolCheck::colours(const BarcodeElement& e) {
+    const double contrast = redReflectance(e.BackColor()) - redReflectance(e.TextColor());
+    const std::string colours =
+        "bars " + hexColour(e.TextColor()) + " on " + hexColour(e.BackColor()) + ": " +
+        std::to_string(roundToInt(100 * contrast)) + "% contrast under a scanner's red light";
+    if (contrast < 0.4)
+        return {Verdict::FAIL, "colours", colours + ", expecting dark bars on a light background"};
+    return {contrast < 0.7 ? Verdict::WARN : Verdict::OK, "colours",
+            colours + (contrast < 0.7 ? ", expecting at least 70%" : "")};
+}
+
 std::vector<SymbolFinding> SymbolCheck::check(BarcodeElement& e, const DotPitch& pitch) {
+    if (auto* matrix = dynamic_cast<GS1Code2D*>(&e)) return checkMatrix(*matrix, pitch);
     std::vector<SymbolFinding> out;
     const auto add = [&](Verdict v, std::string check, std::string detail) {
         out.push_back({v, std::move(check), std::move(detail)});
@@ -137,15 +150,7 @@ std::vector<SymbolFinding> SymbolCheck::check(BarcodeElement& e, const DotPitch&
             fixed(total, 1) + " mm with quiet zones, expecting at most 165.1 mm");
     }
 
-    const double contrast = redReflectance(e.BackColor()) - redReflectance(e.TextColor());
-    const std::string colours =
-        "bars " + hexColour(e.TextColor()) + " on " + hexColour(e.BackColor()) + ": " +
-        std::to_string(roundToInt(100 * contrast)) + "% contrast under a scanner's red light";
-    if (contrast < 0.4)
-        add(Verdict::FAIL, "colours", colours + ", expecting dark bars on a light background");
-    else
-        add(contrast < 0.7 ? Verdict::WARN : Verdict::OK, "colours",
-            colours + (contrast < 0.7 ? ", expecting at least 70%" : ""));
+    out.push_back(colours(e));
 
     if (!f.readable.empty())
         add(Verdict::OK, "human-readable", "\"" + f.readable + "\"");

@@ -27,11 +27,20 @@ struct SymbolFinding {
     std::string detail; // what was found against what was expected
 };
 
+class GS1Code2D;
+
 class SymbolCheck {
 public:
     static std::vector<SymbolFinding> check(BarcodeElement& element, const DotPitch& pitch);
 
     static std::string_view name(Verdict v);
+
+private:
+    // A 2D symbol: module size against the GS1 range for its carrier, whole dots, quiet zone,
+    // what a scanner decodes, colours and the readable line.
+    static std::vector<SymbolFinding> checkMatrix(GS1Code2D& element, const DotPitch& pitch);
+    // Bars (modules) against the background under a scanner's red light.
+    static SymbolFinding colours(const BarcodeElement& element);
 };
 
 } // namespace bw

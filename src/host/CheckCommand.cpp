@@ -29,11 +29,11 @@ BarcodeElement* barcodeAt(LabelFile& label, std::size_t index) {
     return dynamic_cast<BarcodeElement*>(&label.element(index));
 }
 
-// The GS1 element strings a barcode carries: a GTIN for EAN/UPC and ITF-14, the AIs of GS1-128.
+// The GS1 element strings a barcode carries: a GTIN for EAN/UPC and ITF-14, the AIs of GS1-128
+// and of the 2D symbols.
 std::vector<Gs1ElementString> carried(const SymbolFacts& f) {
-    if (f.symbology == "GS1-128" && f.data.starts_with("("))
-        return Gs1AiCheck::elementStrings(f.data);
     if (f.symbology == "Code 128" || f.symbology == "ITF") return {};
+    if (f.data.starts_with("(")) return Gs1AiCheck::elementStrings(f.data);
     return {Gs1ElementString{
         "01", std::string(14 - std::min<std::size_t>(14, f.data.size()), '0') + f.data, 1, 1}};
 }

@@ -2,6 +2,7 @@
 
 #include "barcodes/BarcodeElement.h"
 #include "barcodes/EanCode128.h"
+#include "barcodes/GS1Code2D.h"
 #include "framework/base/CaseFold.h"
 #include "framework/base/HostError.h"
 #include "framework/base/Rounding.h"
@@ -456,11 +457,13 @@ void LabelFile::capture(std::size_t index) {
 }
 
 // The text with its counter tokens, as the host set it and the counters advanced it: AutoText
-// keeps it as Text; EanCode128's Text is the code with the tokens removed, so saving that would
-// end the counters and repeat the last serial number on every later run.
+// keeps it as Text; the Text of EanCode128 and GS1Code2D is the code with the tokens removed,
+// so saving that would end the counters and repeat the last serial number on every later run.
 std::string LabelFile::tokenText(const Control& control) {
     if (const auto* code128 = dynamic_cast<const EanCode128*>(control.element))
         return code128->tokenText();
+    if (const auto* code2d = dynamic_cast<const GS1Code2D*>(control.element))
+        return code2d->tokenText();
     return control.object->getProperty("Text").toString().value();
 }
 

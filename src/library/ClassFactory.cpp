@@ -2,6 +2,7 @@
 
 #include "barcodes/EANCode.h"
 #include "barcodes/EanCode128.h"
+#include "barcodes/GS1Code2D.h"
 #include "barcodes/ITFCode.h"
 #include "framework/base/CaseFold.h"
 #include "framework/errorlog/FileLogger.h"
@@ -38,6 +39,7 @@ constexpr CreatableClass creatable[] = {
     {"EANCode", make<EANCode>},
     {"EanCode128", make<EanCode128>},
     {"ITFCode", make<ITFCode>},
+    {"GS1Code2D", make<GS1Code2D>},
     {"NutriBox", make<NutriBox>},
     {"USNF", make<USNF>},
     {"LabelPrinter", make<LabelPrinter>},

@@ -119,7 +119,7 @@ TEST(ClassFactory, CreatesByProgIdIgnoringCase) {
         EXPECT_FALSE(ClassFactory::create(id, host)) << id;
     EXPECT_EQ(ClassFactory::classes(),
               (std::vector<std::string>{"AutoText", "HMark", "NLineBox", "EANCode", "EanCode128",
-                                        "ITFCode", "NutriBox", "USNF", "LabelPrinter",
+                                        "ITFCode", "GS1Code2D", "NutriBox", "USNF", "LabelPrinter",
                                         "PrintDialog", "FileLogger", "RDI", "HRuler", "VRuler"}));
     // Every class answers to its own name.
     for (const std::string& name : ClassFactory::classes())
