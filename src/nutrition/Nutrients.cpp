@@ -83,7 +83,9 @@ Result<Nutrients> Nutrients::parse(std::string_view json) {
         return refusal("expected one JSON object of nutrient values, found \"" +
                        std::string(json.substr(0, 40)) + "\"");
     Nutrients n;
-    for (const auto& [key, value] : doc.items()) {
+    for (const auto& item : doc.items()) {
+        const std::string& key = item.key();
+        const nlohmann::json& value = item.value();
         if (key == "portion_text") {
             if (!value.is_string())
                 return refusal("\"portion_text\": expected a text, found " + value.dump());

@@ -1,6 +1,7 @@
 #include "nutrition/NutriGeometry.h"
 
 #include "framework/element/ElementEnums.h"
+#include "nutrition/EuTableGeometry.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -83,4 +84,50 @@ TEST(NutriGeometry, EveryOrientationTilesThePanel) {
         }
         EXPECT_GT(area, 0.97 * w * h) << o; // nothing left uncovered but the overlaps
     }
+}
+
+TEST(EuTableGeometry, EveryCellStaysInsideThePanelInEachOrientation) {
+    for (std::int16_t o = 0; o <= 3; ++o) {
+        EuTableInput in;
+        in.width = o % 2 ? 3000 : 4000;
+        in.height = o % 2 ? 4000 : 3000;
+        in.rows = 9;
+        in.longestNames = 2000;
+        in.longest100 = 800;
+        in.longestPortion = 800;
+        in.longestRI = 400;
+        in.orientation = o;
+        const EuTableGeometry g = layOutEuTable(in);
+        for (const CellFrame& f : g.cells) {
+            EXPECT_GE(f.left, -0.5) << o;
+            EXPECT_GE(f.top, -0.5) << o;
+            EXPECT_LE(f.left + f.width, in.width + 0.5) << o;
+            EXPECT_LE(f.top + f.height, in.height + 0.5) << o;
+        }
+        // The title runs along the reading direction, across the whole panel.
+        const CellFrame& title = g[EuCell::Title];
+        EXPECT_DOUBLE_EQ(o % 2 ? title.height : title.width, 4000) << o;
+        // The columns follow one another along the text: names, per 100 g, portion, %RI.
+        const auto along = [&](EuCell c) {
+            const CellFrame& f = g[c];
+            switch (o) {
+            case 0:
+                return f.left;
+            case 1:
+                return f.top;
+            case 2:
+                return -f.left;
+            default:
+                return -f.top;
+            }
+        };
+        EXPECT_LT(along(EuCell::NamesData), along(EuCell::Data100)) << o;
+        EXPECT_LT(along(EuCell::Data100), along(EuCell::DataPortion)) << o;
+        EXPECT_LT(along(EuCell::DataPortion), along(EuCell::DataRI)) << o;
+    }
+    // Without a portion the portion and %RI columns take no room.
+    EuTableInput in{4000, 3000, 8, 1, false, 2000, 800, 0, 0, 0};
+    const EuTableGeometry g = layOutEuTable(in);
+    EXPECT_EQ(g[EuCell::DataRI].pWidth, 0);
+    EXPECT_NEAR(g[EuCell::Data100].left + g[EuCell::Data100].width, 4000, 0.5);
 }
