@@ -43,7 +43,22 @@ void PageSetUp::applyModes(LabelPrinter& engine, const std::optional<LabelFlip>&
                            const std::optional<LabelTrigger>& trigger) {
     if (flip) engine.SetFlip(flip->xFlip, flip->yFlip);
     (void)flash;
-    (void)trigger;
+    if (trigger) {
+        engine.SetExternalTrigger(true);
+        engine.SetTimerLag(trigger->lag);
+        // Opened now, so a missing port stops the command before anything prints.
+        if (!engine.SetCommPort(trigger->port)) {
+            std::string reason = "it cannot be opened";
+            try {
+                engine.testtheory();
+            } catch (const std::exception& e) {
+                reason = e.what();
+            }
+            throw CommandError(ExitCode::NoSuchPrinter,
+                               "the trigger port COM" + std::to_string(trigger->port) +
+                                   " cannot be opened: " + reason + "; nothing printed");
+        }
+    }
 }
 
 } // namespace bw::host

@@ -112,6 +112,14 @@ const BadFile badShapes[] = {
     {"flip as text", [](Json& j) { j["flip"]["yFlip"] = "80"; }, "$.flip.yFlip",
      "whole millimetres"},
     {"misspelt flip key", [](Json& j) { j["flip"]["x"] = 60; }, "$.flip.x", "unknown key"},
+    {"trigger port 0", [](Json& j) { j["trigger"]["port"] = 0; }, "$.trigger.port", "from 1"},
+    {"trigger without port", [](Json& j) { j["trigger"]["lag"] = 100; }, "$.trigger",
+     "missing \"port\""},
+    {"trigger lag of minutes",
+     [](Json& j) {
+         j["trigger"] = {{"port", 1}, {"lag", 70000}};
+     },
+     "$.trigger.lag", "0 to 60000"},
     {"controls not a list", [](Json& j) { j["controls"] = Json::object(); }, "$.controls",
      "expected an array"},
     {"control without class", [](Json& j) { lot(j).erase("class"); }, "$.controls[3]",
