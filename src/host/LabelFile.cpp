@@ -144,8 +144,6 @@ void LabelFile::load(std::string_view text) {
     const JsonNode version = root.member("version");
     if (version.value() != formatVersion)
         version.expected(std::to_string(formatVersion) + " (the version this smmain reads)");
-    if (const auto flash = root.optionalMember("flash"))
-        flash->fail("flash printing is not available in this smmain yet");
     loadPage(root.member("page"));
     if (const auto compensation = root.optionalMember("compensate"))
         loadCompensation(*compensation);

@@ -29,6 +29,7 @@
 #include "printing/LabelPrinterState.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -101,6 +102,16 @@ public:
     // turned one. Pairs stacked down the sheet double the labels across and halve the labels
     // down. Both 0: single labels again. Comes after SetPageParameters, which undoes it.
     Variant SetFlip(std::int16_t xFlip, std::int16_t yFlip);
+
+    // ---- Flash mode -----------------------------------------------------------------------
+    // The part of each label below a slice line prints at a position of its own per slot.
+    // `o` holds, in the page's unit, fa(k, 1) and fa(k, 2) (x and y of slot k, counted along
+    // each row then row by row), SlicePoint, FlashWidth, leftoffset and flashheight. Comes after
+    // SetPageParameters (which switches it off) and SetFlip (which changes the slots).
+    Variant SetFlashMode(Object& o);
+    // The same with the built-in table of six slots and a left offset of 18 units; a sheet of
+    // more slots is refused (logged) and flash mode stays as it was.
+    Variant TSetFlashMode(float tSlicePoint, float tflashwidth, float tflashheight);
 
     // ---- The pack-sensor trigger ---------------------------------------------------------
     // On: reads "PrinterMode" and "PrintTriggerLength" from the registry (HKEY_LOCAL_MACHINE
@@ -227,6 +238,14 @@ private:
     bool PrintFlipMetas(HENHMETAFILE normalMeta, HENHMETAFILE flippedMeta, std::int16_t quan,
                         HENHMETAFILE flashMeta, std::int32_t& played);
     void playFlash(HDC hdc, HENHMETAFILE flashMeta, int column, int row);
+    // Where flash mode's settings come from: a host object or the built-in table.
+    struct FlashSource {
+        std::function<double(std::int32_t k, std::int32_t coordinate)> fa;
+        std::function<double(std::string_view member)> member;
+    };
+    void switchFlashOn(const FlashSource& source);
+    // A length in the page's unit as twips, by the printer's conversion.
+    double userTwips(double value, bool horizontal) const;
     void openTriggerPort();
     void closeTriggerPort();
     // Raised by the trigger logic; the handler may change the count.

@@ -93,6 +93,12 @@ const MemberTable<LabelPrinter>& LabelPrinter::memberTable() {
         t.method("SetFlip", {"xFlip", "yFlip"}, V::Empty,
                  [=](E& e, Args a) { return e.SetFlip(integer(a[0]), integer(a[1])); });
 
+        t.method("SetFlashMode", {"o"}, V::Empty,
+                 [](E& e, Args a) { return e.SetFlashMode(objectArgument(a[0])); });
+        t.method("TSetFlashMode", {"tSlicePoint", "tflashwidth", "tflashheight"}, V::Empty,
+                 [=](E& e, Args a) {
+                     return e.TSetFlashMode(single(a[0]), single(a[1]), single(a[2]));
+                 });
         t.method("SetExternalTrigger", {"TriggerSetting"}, V::Empty,
                  [](E& e, Args a) { return e.SetExternalTrigger(a[0].toBool().value()); });
         t.method("SetCommPort", {"thePort"}, V::Boolean,

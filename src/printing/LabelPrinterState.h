@@ -106,7 +106,8 @@ struct FlashState {
     bool FlashMode = false;
     float SlicePoint = 0;
     float FlashLeftOffset = 0;
-    std::vector<FlashOffset> FlashOffsets; // one per slot of the sheet
+    std::vector<FlashOffset> FlashOffsets; // one per slot of the sheet, row by row
+    std::int16_t across = 0;               // slots a row of FlashOffsets holds
     RECT window{};
     RECT viewport{};
     UniqueGdiObject FlashClip;

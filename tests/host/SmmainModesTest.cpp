@@ -94,6 +94,33 @@ TEST_F(SmmainModes, FlipOffsetsMustBeWholeMillimetres) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "sheet-1.png"));
 }
 
+TEST_F(SmmainModes, FlashPrintsThePartBelowTheSliceAtItsOwnPlace) {
+    // The example on 2 x 3 with the built-in table: the part of each label below 20 mm prints
+    // at the table's place for its slot.
+    auto label = nlohmann::ordered_json::parse(fileText(examples / "food-label.json"));
+    label["page"]["down"] = 3;
+    label["flash"] = {
+        {"table", "built-in"}, {"SlicePoint", 20}, {"FlashWidth", 60}, {"flashheight", 15}};
+    std::ofstream(dir.path() / "label.json") << label.dump(2);
+    const SmmainResult r = smmain({"print", "label.json", "-n", "6", "-o", "flash.pdf"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "printed 6 labels on 1 sheet to flash.pdf\n");
+
+    // Offsets in the file: one pair per slot, and fewer are refused.
+    label["flash"] = {{"SlicePoint", 20},
+                      {"FlashWidth", 60},
+                      {"leftoffset", 0},
+                      {"flashheight", 15},
+                      {"offsets", {{0, 40}, {100, 40}, {0, 80}}}};
+    std::ofstream(dir.path() / "label.json") << label.dump(2);
+    const SmmainResult few = smmain({"print", "label.json", "-o", "few.pdf"});
+    EXPECT_EQ(few.exitCode, 3);
+    EXPECT_NE(few.err.find("$.flash.offsets: expected an [x, y] pair for each of the sheet's 6 "
+                           "slots"),
+              std::string::npos)
+        << few.err;
+}
+
 namespace {
 
 // Five packs, each holding the sensor for 400 ms: past the 250 ms debounce.
