@@ -12,7 +12,7 @@ enum class ExitCode : int {
     Failure = 1,         // anything unforeseen; the message says what
     Usage = 2,           // a wrong command line, a quantity out of range, an unknown class
     BadLabelFile = 3,    // the label file cannot be read or is not a valid label file
-    NoSuchPrinter = 4,   // the printer named is not installed
+    NoSuchPrinter = 4,   // the printer named is not installed, or the trigger port is missing
     OutputFailed = 5,    // the printer's document could not be started or written
     CountersUnsaved = 6, // the counters could not be saved: nothing was handed to the printer
     RunStopped = 7,      // an element could not print a label: the labels before it printed

@@ -145,9 +145,6 @@ void LabelFile::load(std::string_view text) {
     const JsonNode version = root.member("version");
     if (version.value() != formatVersion)
         version.expected(std::to_string(formatVersion) + " (the version this smmain reads)");
-    for (const std::string_view mode : {"flash", "trigger"})
-        if (const auto m = root.optionalMember(mode))
-            m->fail(std::string(mode) + " printing is not available in this smmain yet");
     loadPage(root.member("page"));
     if (const auto compensation = root.optionalMember("compensate"))
         loadCompensation(*compensation);

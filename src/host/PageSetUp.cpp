@@ -2,6 +2,7 @@
 
 #include "framework/printers/PrinterCatalog.h"
 #include "host/CommandError.h"
+#include "host/FlashSettings.h"
 
 namespace bw::host {
 
@@ -42,8 +43,34 @@ void PageSetUp::applyModes(LabelPrinter& engine, const std::optional<LabelFlip>&
                            const std::optional<LabelFlash>& flash,
                            const std::optional<LabelTrigger>& trigger) {
     if (flip) engine.SetFlip(flip->xFlip, flip->yFlip);
-    (void)flash;
-    (void)trigger;
+    if (flash) {
+        if (flash->builtInTable) {
+            engine.TSetFlashMode(flash->SlicePoint, flash->FlashWidth, flash->flashheight);
+        } else {
+            FlashSettings settings(*flash);
+            engine.SetFlashMode(settings);
+        }
+        // The file was checked as it loaded; the engine logged what it still refused.
+        if (!engine.flash().FlashMode)
+            throw CommandError(ExitCode::Failure,
+                               "flash mode could not be switched on (the error log says why)");
+    }
+    if (trigger) {
+        engine.SetExternalTrigger(true);
+        engine.SetTimerLag(trigger->lag);
+        // Opened now, so a missing port stops the command before anything prints.
+        if (!engine.SetCommPort(trigger->port)) {
+            std::string reason = "it cannot be opened";
+            try {
+                engine.testtheory();
+            } catch (const std::exception& e) {
+                reason = e.what();
+            }
+            throw CommandError(ExitCode::NoSuchPrinter,
+                               "the trigger port COM" + std::to_string(trigger->port) +
+                                   " cannot be opened: " + reason + "; nothing printed");
+        }
+    }
 }
 
 } // namespace bw::host

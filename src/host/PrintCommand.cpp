@@ -2,6 +2,7 @@
 
 #include "framework/base/CaseFold.h"
 #include "framework/gdi/Gdi.h"
+#include "framework/platform/StopSignals.h"
 #include "framework/printers/CurrentPrinter.h"
 #include "host/CheckCommand.h"
 #include "host/CommandError.h"
@@ -13,9 +14,12 @@
 #include "host/LabelFileLock.h"
 #include "host/PageSetUp.h"
 #include "host/ProgressBar.h"
+#include "host/SimulatedLineHost.h"
+#include "host/TriggerScript.h"
 #include "printing/LabelPrinter.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -72,6 +76,135 @@ std::string stopMessage(LabelFile& label, const RunStop& stop, int quantity) {
            " cannot print it: " + stop.problem;
 }
 
+// Counts the packs the sensor reports; each one is a label to print.
+class PackCounter final : public EventSink {
+public:
+    void raise(std::string_view name, std::span<Variant>) override {
+        if (iequals(name, LabelPrinter::packDetectedEvent)) ++seen;
+    }
+    std::int64_t seen = 0;
+};
+
+// What a paced run needs from the command around it.
+struct PacedRun {
+    LabelPrinter& engine;
+    LabelFile& label;
+    HostLabelForm& form;
+    CounterSaver& saver;
+    const PrintOptions& options;
+    SimulatedLineHost* simulated;
+    const std::vector<TriggerStep>& script;
+    std::int16_t port;
+    std::string destination;
+};
+
+// Drives the simulated sensor from the script, on the loop's virtual clock.
+void scheduleScript(PacedRun& run, EventLoop& loop) {
+    SerialPortSimulator& serial = run.simulated->serial();
+    const int port = run.port;
+    for (const TriggerStep& step : run.script)
+        loop.callAfter(step.at, [&serial, port, step] {
+            if (step.kind == TriggerStep::Kind::Gone)
+                serial.unplug(port);
+            else if (step.kind == TriggerStep::Kind::Stop)
+                std::raise(SIGINT); // as the operator's Ctrl-C arrives
+            else if (step.line == SerialLine::Cts)
+                serial.setCts(port, step.on);
+            else
+                serial.setCd(port, step.on);
+        });
+}
+
+ExitCode printPaced(PacedRun& run, EventLoop& loop, std::ostream& out, std::ostream& err) {
+    using namespace std::chrono_literals;
+    LabelPrinter& engine = run.engine;
+    PackCounter packs;
+    engine.setEventSink(&packs);
+    const Clock::TimePoint start = loop.now();
+    Clock::TimePoint simulationEnd = start;
+    if (run.simulated) {
+        scheduleScript(run, loop);
+        // After the last change, long enough for the debounce and the switch's on-time.
+        const auto last = run.script.empty() ? 0ms : run.script.back().at;
+        simulationEnd =
+            start + last + engine.timerLag() +
+            std::chrono::milliseconds(static_cast<std::int64_t>(engine.trigger().TriggerLength)) +
+            1s;
+    }
+    const bool showProgress = !run.options.quiet && ProgressBar::standardErrorIsTerminal();
+    const StopSignals signals;
+    std::string stoppedBy;
+    std::string portLost;
+    const auto limitReached = [&] {
+        return run.options.quantityGiven && engine.run().LabelsPrinted >= run.options.quantity;
+    };
+    for (;;) {
+        while (engine.run().LabelsPrinted < packs.seen && !limitReached() &&
+               !engine.run().stopped) {
+            engine.PrintLabel(run.form, 1);
+            try {
+                run.saver.commit();
+            } catch (const std::system_error& e) {
+                engine.setEventSink(nullptr);
+                engine.KillRun();
+                engine.EndRun();
+                throw CommandError(ExitCode::CountersUnsaved,
+                                   std::string(e.what()) + "; the run was aborted and nothing "
+                                                           "was handed to the printer");
+            }
+            if (showProgress)
+                err << "\rpacks " << packs.seen << ", labels printed " << engine.run().LabelsPrinted
+                    << std::flush;
+        }
+        if (engine.run().stopped || limitReached()) break;
+        if (const int signal = signals.requested()) {
+            stoppedBy = signal == SIGINT ? "Ctrl-C" : "SIGTERM";
+            break;
+        }
+        if (portLost = engine.triggerPortLost(); !portLost.empty()) break;
+        if (run.simulated && loop.now() >= simulationEnd) break;
+        loop.runFor(run.simulated ? 10ms : 20ms);
+    }
+    engine.setEventSink(nullptr);
+    if (showProgress) err << "\r\033[K" << std::flush;
+
+    const std::int32_t printed = engine.run().LabelsPrinted;
+    const std::string packsSeen =
+        std::to_string(packs.seen) + " pack" + (packs.seen == 1 ? "" : "s") + " detected";
+    std::string why;
+    if (!stoppedBy.empty()) why = "; stopped by " + stoppedBy;
+    if (!portLost.empty()) why = "; the trigger port stopped answering: " + portLost;
+    if (printed == 0) {
+        // No empty document is left behind.
+        engine.KillRun();
+        engine.EndRun();
+        const std::string nothing = "nothing printed: " + packsSeen + why;
+        if (!portLost.empty()) throw CommandError(ExitCode::RunStopped, nothing);
+        out << nothing << "\n";
+        return ExitCode::Ok;
+    }
+    const bool ended = engine.EndRun();
+    const std::int32_t sheets = engine.SheetsPrinted();
+    if (!ended || sheets == 0)
+        throw CommandError(ExitCode::OutputFailed, "the labels could not be written to " +
+                                                       run.destination + "; the counters in " +
+                                                       run.options.file.string() +
+                                                       " stay advanced past the " +
+                                                       std::to_string(printed) + " labels printed");
+    const std::string done = "printed " + std::to_string(printed) + " label" +
+                             (printed == 1 ? "" : "s") + " for " + packsSeen + " on " +
+                             std::to_string(sheets) + " sheet" + (sheets == 1 ? "" : "s") + " to " +
+                             run.destination;
+    if (const std::optional<RunStop>& stop = engine.run().stopped)
+        throw CommandError(ExitCode::RunStopped,
+                           stopMessage(run.label, *stop, static_cast<int>(packs.seen)) + "; " +
+                               done + ", counters saved");
+    if (!portLost.empty())
+        throw CommandError(ExitCode::RunStopped, done + ", counters saved" + why);
+    out << done << why << "\n";
+    return ExitCode::Ok;
+}
+
 } // namespace
 
 ExitCode PrintCommand::run(const PrintOptions& options, std::ostream& out, std::ostream& err) {
@@ -103,11 +236,25 @@ ExitCode PrintCommand::run(const PrintOptions& options, std::ostream& out, std::
         return options.quantity == 0 ? ExitCode::Ok : ExitCode::Usage;
     }
 
-    LabelPrinter engine;
+    // A paced run: the file's trigger port, or the one the command line names.
+    std::optional<LabelTrigger> trigger = label->trigger();
+    if (options.trigger || options.triggerSim) {
+        if (!trigger) trigger.emplace();
+        if (options.trigger) trigger->port = *options.trigger;
+    }
+    std::vector<TriggerStep> script;
+    std::optional<SimulatedLineHost> simulated;
+    if (options.triggerSim) {
+        script = TriggerScript::read(*options.triggerSim);
+        simulated.emplace();
+    }
+    HostServices& host = simulated ? static_cast<HostServices&>(*simulated) : currentHost();
+
+    LabelPrinter engine(host);
     engine.setDesignMode(false);
     PageSetUp::apply(engine, label->page(), label->compensation(),
                      options.printer.value_or(label->page().printer));
-    PageSetUp::applyModes(engine, label->flip(), label->flash(), label->trigger());
+    PageSetUp::applyModes(engine, label->flip(), label->flash(), trigger);
     const PrinterProfile printer = CurrentPrinter::instance().profile();
     const std::filesystem::path target = options.output.value_or(printer.port);
     // CUPS printers take the document as a job, not as a file.
@@ -141,6 +288,14 @@ ExitCode PrintCommand::run(const PrintOptions& options, std::ostream& out, std::
     if (!started) {
         engine.EndRun();
         throw CommandError(ExitCode::OutputFailed, outputProblem(target));
+    }
+
+    if (trigger) {
+        PacedRun paced{engine, *label,        form,
+                       saver,  options,       simulated ? &*simulated : nullptr,
+                       script, trigger->port, destination};
+        progress.stop();
+        return printPaced(paced, host.eventLoop(), out, err);
     }
 
     if (!takesWholeDocuments(printer)) {

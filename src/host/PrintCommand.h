@@ -1,6 +1,8 @@
 #pragma once
 // smmain print: sets up the page the label file describes, opens a run, prints the label
-// QTY times, ends the run and saves the counters back to the label file.
+// QTY times, ends the run and saves the counters back to the label file. A paced run (a trigger
+// port) prints one label for every pack the sensor detects, saving the counters after each,
+// until QTY labels, Ctrl-C or SIGTERM, or the port going away.
 //
 // Counters are committed to the label file after the labels are printed and before the run
 // ends: the printer gets a document only when it ends, so a kill before that leaves no
@@ -10,6 +12,7 @@
 
 #include "host/ExitCode.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -23,6 +26,11 @@ struct PrintOptions {
     std::optional<std::string> printer; // instead of the file's
     std::optional<std::filesystem::path> output;
     bool quiet = false;
+    bool quantityGiven = false; // a paced run without a quantity goes on until stopped
+    // A run paced by the pack sensor on this serial port (instead of the file's trigger port).
+    std::optional<std::int16_t> trigger;
+    // The sensor simulated from this script of timed line changes, on a virtual clock.
+    std::optional<std::filesystem::path> triggerSim;
 };
 
 class PrintCommand {

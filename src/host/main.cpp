@@ -50,6 +50,16 @@ int main(int argc, char** argv) {
     printCommand->add_option("-o,--output", output,
                              "file the document goes to instead of the printer's port");
     printCommand->add_flag("-q,--quiet", print.quiet, "no progress bar");
+    std::int16_t triggerPort = 0;
+    std::string triggerSim;
+    CLI::Option* triggerOption = printCommand->add_option(
+        "--trigger", triggerPort,
+        "a run paced by the pack sensor on serial port PORT (COMn, /dev/ttyS{n-1}): one label "
+        "per pack until QTY labels (none given: until Ctrl-C)");
+    printCommand->add_option("--trigger-sim", triggerSim,
+                             "simulate the pack sensor from FILE, lines like \"120 CTS 1\" "
+                             "(milliseconds, CTS or CD, 0 or 1), on a virtual clock");
+    CLI::Option* quantityOption = printCommand->get_option("--quantity");
 
     bw::host::SkipOptions skip;
     CLI::App* skipCommand = app.add_subcommand(
@@ -135,6 +145,9 @@ int main(int argc, char** argv) {
         if (printCommand->parsed()) {
             if (!printer.empty()) print.printer = printer;
             if (!output.empty()) print.output = output;
+            if (triggerOption->count() > 0) print.trigger = triggerPort;
+            if (!triggerSim.empty()) print.triggerSim = triggerSim;
+            print.quantityGiven = quantityOption->count() > 0;
             code = bw::host::PrintCommand::run(print, std::cout, std::cerr);
         } else if (skipCommand->parsed()) {
             code = bw::host::SkipCommand::run(skip, std::cout, std::cerr);

@@ -17,9 +17,16 @@ constexpr std::int32_t setNotSupportedAtRunTime = 382;
 } // namespace
 
 LabelPrinter::LabelPrinter(HostServices& host)
-    : host_(host), printer_(CurrentPrinter::instance()) {}
+    : host_(host), printer_(CurrentPrinter::instance()), comm_(host.createSerialPort()),
+      timer_(host.eventLoop(), [this] { debounceTick(); }),
+      minElapse_(host.eventLoop(), [this] { minElapseTick(); }) {
+    constexpr std::chrono::milliseconds designTimeLag{250};
+    timer_.setInterval(designTimeLag);
+    comm_->setChangeHandler([this](SerialLine changed) { commEvent(changed); });
+}
 
 LabelPrinter::~LabelPrinter() {
+    comm_->setChangeHandler({});
     if (!run_.RunOpen) return;
     try {
         EndRun();

@@ -21,12 +21,16 @@
 #include "framework/component/MemberTable.h"
 #include "framework/component/PropertyBag.h"
 #include "framework/platform/HostServices.h"
+#include "framework/platform/SerialPort.h"
+#include "framework/platform/Timer.h"
 #include "framework/printers/CurrentPrinter.h"
 #include "framework/printers/PrinterObject.h"
 #include "printing/LabelForm.h"
 #include "printing/LabelPrinterState.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -99,6 +103,39 @@ public:
     // down. Both 0: single labels again. Comes after SetPageParameters, which undoes it.
     Variant SetFlip(std::int16_t xFlip, std::int16_t yFlip);
 
+    // ---- Flash mode -----------------------------------------------------------------------
+    // The part of each label below a slice line prints at a position of its own per slot.
+    // `o` holds, in the page's unit, fa(k, 1) and fa(k, 2) (x and y of slot k, counted along
+    // each row then row by row), SlicePoint, FlashWidth, leftoffset and flashheight. Comes after
+    // SetPageParameters (which switches it off) and SetFlip (which changes the slots).
+    Variant SetFlashMode(Object& o);
+    // The same with the built-in table of six slots and a left offset of 18 units; a sheet of
+    // more slots is refused (logged) and flash mode stays as it was.
+    Variant TSetFlashMode(float tSlicePoint, float tflashwidth, float tflashheight);
+
+    // ---- The pack-sensor trigger ---------------------------------------------------------
+    // On: reads "PrinterMode" and "PrintTriggerLength" from the registry (HKEY_LOCAL_MACHINE
+    // Software\Brightwell\Packline\1.0\ExternalTrigger\<name>, the key's default string
+    // value), resets the pack count and sets the pause line for queue mode; runs open the port.
+    // Off: closes the port and stops both timers.
+    Variant SetExternalTrigger(bool TriggerSetting);
+    // Selects serial port `thePort` and opens it; false (logged) when it cannot be opened.
+    bool SetCommPort(std::int16_t thePort);
+    // Opens the trigger port if it is closed; a failure reaches the caller.
+    Variant testtheory();
+    // The debounce time of the sensor, milliseconds.
+    Variant SetTimerLag(float LagSetting);
+    void SetPrintSwitchOn();
+    void SetPrintSwitchOff();
+    void setQueueCount(float x) { trigger_.QueueCount = x; }
+    void setPauseSetting(bool x) { comm_->setDtr(x); }
+    // "PrinterMode" as the registry holds it now.
+    float CurrentPrinterMode();
+    // Why the trigger port stopped answering (unplugged), empty while it answers.
+    std::string triggerPortLost() const { return comm_->lostReason(); }
+    bool triggerPortOpen() const { return comm_->isOpen(); }
+    std::chrono::milliseconds timerLag() const { return timer_.interval(); }
+
     // ---- Calibration sheets -------------------------------------------------------------
     // Each borrows the printer of exactly that name, prints one sheet on it and gives back
     // the printer's settings and the previously current printer. False when there is no such
@@ -135,6 +172,7 @@ public:
     const RunState& run() const { return run_; }
     const FlipState& flip() const { return flip_; }
     const FlashState& flash() const { return flash_; }
+    const TriggerState& trigger() const { return trigger_; }
     std::int16_t calibrationPaperSize() const { return calibrationPaperSize_; }
 
 private:
@@ -200,10 +238,24 @@ private:
     bool PrintFlipMetas(HENHMETAFILE normalMeta, HENHMETAFILE flippedMeta, std::int16_t quan,
                         HENHMETAFILE flashMeta, std::int32_t& played);
     void playFlash(HDC hdc, HENHMETAFILE flashMeta, int column, int row);
+    // Where flash mode's settings come from: a host object or the built-in table.
+    struct FlashSource {
+        std::function<double(std::int32_t k, std::int32_t coordinate)> fa;
+        std::function<double(std::string_view member)> member;
+    };
+    void switchFlashOn(const FlashSource& source);
+    // A length in the page's unit as twips, by the printer's conversion.
+    double userTwips(double value, bool horizontal) const;
     void openTriggerPort();
     void closeTriggerPort();
     // Raised by the trigger logic; the handler may change the count.
     void PackDetected(float& qc);
+    void packDetected();
+    void commEvent(SerialLine changed);
+    void debounceTick();
+    void minElapseTick();
+    // A trigger setting as a whole number; 0 when it is missing or not a string.
+    double GetRegKey(std::string_view name);
 
     HostServices& host_;
     CurrentPrinter& printer_;
@@ -220,6 +272,10 @@ private:
     FlipState flip_;
     FlashState flash_;
     TriggerState trigger_;
+    // The trigger's controls: the serial port, the debounce timer and the minimum on-time.
+    std::unique_ptr<SerialPort> comm_;
+    Timer timer_;
+    Timer minElapse_;
     PrinterObject printerObject_{printer_};
     std::int16_t settingStep_ = 0;
     bool orientationFailed_ = false;

@@ -93,6 +93,29 @@ const MemberTable<LabelPrinter>& LabelPrinter::memberTable() {
         t.method("SetFlip", {"xFlip", "yFlip"}, V::Empty,
                  [=](E& e, Args a) { return e.SetFlip(integer(a[0]), integer(a[1])); });
 
+        t.method("SetFlashMode", {"o"}, V::Empty,
+                 [](E& e, Args a) { return e.SetFlashMode(objectArgument(a[0])); });
+        t.method("TSetFlashMode", {"tSlicePoint", "tflashwidth", "tflashheight"}, V::Empty,
+                 [=](E& e, Args a) {
+                     return e.TSetFlashMode(single(a[0]), single(a[1]), single(a[2]));
+                 });
+        t.method("SetExternalTrigger", {"TriggerSetting"}, V::Empty,
+                 [](E& e, Args a) { return e.SetExternalTrigger(a[0].toBool().value()); });
+        t.method("SetCommPort", {"thePort"}, V::Boolean,
+                 [=](E& e, Args a) { return Variant(e.SetCommPort(integer(a[0]))); });
+        t.method("testtheory", {}, V::Empty, [](E& e, Args) { return e.testtheory(); });
+        t.method("SetTimerLag", {"LagSetting"}, V::Empty,
+                 [=](E& e, Args a) { return e.SetTimerLag(single(a[0])); });
+        t.action("SetPrintSwitchOn", {}, &E::SetPrintSwitchOn);
+        t.action("SetPrintSwitchOff", {}, &E::SetPrintSwitchOff);
+        t.property("QueueCount", V::Single, Variant(0.0f), nullptr,
+                   [=](E& e, const Variant& v) { e.setQueueCount(single(v)); });
+        t.property("PauseSetting", V::Boolean, Variant(false), nullptr,
+                   [](E& e, const Variant& v) { e.setPauseSetting(v.toBool().value()); });
+        t.property(
+            "CurrentPrinterMode", V::Single, Variant(0.0f),
+            [](E& e) { return Variant(e.CurrentPrinterMode()); }, nullptr);
+
         t.method("StartRun", {"s"}, V::Boolean,
                  [=](E& e, Args a) { return Variant(e.StartRun(text(a[0]))); });
         t.method("PrintLabel", {"xlabel", "quan"}, V::Boolean, [=](E& e, Args a) {

@@ -80,7 +80,18 @@ bool LabelPrinter::StartRun(const std::string& s) {
         reportFailure(host_, "LabelPrinter:StartRun");
         throw HostError(untrappedError, "Untrapped Error", "BW:LabelPrinter:StartRun");
     }
-    if (started && trigger_.ExternalTrigger && !trigger_.portOpen) openTriggerPort();
+    if (started && trigger_.ExternalTrigger && !comm_->isOpen()) {
+        try {
+            openTriggerPort();
+        } catch (const HostError& e) {
+            // A run that cannot be paced prints nothing, and leaves no empty document behind.
+            gdi::AbortDoc(printer_.hdc());
+            run_.pageOpen = false;
+            run_.PageToStart = false;
+            run_.RunOpen = false;
+            throw HostError(e.number(), "Could not open Trigger port", "LabelPrinter:StartRun");
+        }
+    }
     return started;
 }
 
@@ -108,7 +119,7 @@ bool LabelPrinter::EndRun() {
 void LabelPrinter::KillRun() {
     gdi::AbortDoc(printer_.hdc());
     run_.pageOpen = false;
-    if (trigger_.ExternalTrigger && trigger_.portOpen) closeTriggerPort();
+    if (trigger_.ExternalTrigger && comm_->isOpen()) closeTriggerPort();
 }
 
 // ---- Label steps -------------------------------------------------------------------------

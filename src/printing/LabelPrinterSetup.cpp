@@ -38,31 +38,6 @@ float twipsPerUnit(std::int32_t unit) {
     }
 }
 
-// The printer's own conversion of a length in `unit` to twips (its scale modes).
-double printerTwips(double value, std::int32_t unit, int dpi, bool horizontal) {
-    switch (unit) {
-    case 1:
-        return value;
-    case 2:
-        return value * 20;
-    case 3:
-        if (dpi <= 0) failPrinter("no resolution");
-        return value * 1440 / dpi;
-    case 4:
-        return value * (horizontal ? 120 : 240);
-    case 5:
-        return value * 1440;
-    case 6:
-        return value * 1440 / 25.4;
-    case 7:
-        return value * 14400 / 25.4;
-    case 8:
-        return value * 1440 / 2540;
-    default:
-        throw HostError(err::invalidProcedureCall, "Invalid procedure call or argument");
-    }
-}
-
 int tenthsOfMillimetre(std::int32_t twips) {
     return roundToInt(twips * 254.0 / 1440.0);
 }
@@ -182,11 +157,11 @@ void LabelPrinter::setCustomPaper(float m_vs, float m_hs, const Variant& m_lw, c
                                   std::int16_t m_su) {
     const HDC hdc = printer_.hdc();
     const float height = m_vs > 0 ? m_vs : m_lh.toSingle().value();
-    const auto heightTwips =
-        static_cast<float>(printerTwips(height, m_su, gdi::GetDeviceCaps(hdc, LOGPIXELSY), false));
+    const auto heightTwips = static_cast<float>(
+        detail::printerTwips(height, m_su, gdi::GetDeviceCaps(hdc, LOGPIXELSY), false));
     const float width = m_hs > 0 ? m_hs : m_lw.toSingle().value();
-    const auto widthTwips =
-        static_cast<float>(printerTwips(width, m_su, gdi::GetDeviceCaps(hdc, LOGPIXELSX), true));
+    const auto widthTwips = static_cast<float>(
+        detail::printerTwips(width, m_su, gdi::GetDeviceCaps(hdc, LOGPIXELSX), true));
 
     DEVMODE s = printer_.settings();
     s.dmPaperSize = DMPAPER_USER;

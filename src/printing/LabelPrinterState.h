@@ -106,16 +106,26 @@ struct FlashState {
     bool FlashMode = false;
     float SlicePoint = 0;
     float FlashLeftOffset = 0;
-    std::vector<FlashOffset> FlashOffsets; // one per slot of the sheet
+    std::vector<FlashOffset> FlashOffsets; // one per slot of the sheet, row by row
+    std::int16_t across = 0;               // slots a row of FlashOffsets holds
     RECT window{};
     RECT viewport{};
     UniqueGdiObject FlashClip;
 };
 
-// The pack sensor on a serial port that paces a run.
+// The pack sensor on a serial port that paces a run: CTS is the sensor, RTS the print switch;
+// in queue mode DTR pauses the line and CD acknowledges each pack taken downstream.
 struct TriggerState {
     bool ExternalTrigger = false;
-    bool portOpen = false;
+    std::int16_t TriggerMode = 0; // "PrinterMode": non-zero is queue mode
+    float TriggerLength = 0;      // "PrintTriggerLength": the print switch's minimum on-time, ms
+    float PackCount = 0;          // packs since the trigger was enabled
+    float QueueCount = 0;         // packs waiting in queue mode
+    bool SignalOn = false;        // the debounced sensor signal
+    bool RisePending = false;
+    bool FallPending = false;
+    bool MinElapsed = true; // the print switch has been on for its minimum time
+    std::int16_t commPort = 1;
 };
 
 } // namespace bw

@@ -112,6 +112,34 @@ const BadFile badShapes[] = {
     {"flip as text", [](Json& j) { j["flip"]["yFlip"] = "80"; }, "$.flip.yFlip",
      "whole millimetres"},
     {"misspelt flip key", [](Json& j) { j["flip"]["x"] = 60; }, "$.flip.x", "unknown key"},
+    {"flash table and offsets",
+     [](Json& j) {
+         j["flash"] = {{"table", "built-in"},
+                       {"SlicePoint", 20},
+                       {"FlashWidth", 60},
+                       {"flashheight", 15},
+                       {"offsets", Json::array()}};
+     },
+     "$.flash.offsets", "unknown key"},
+    {"flash offset not a pair",
+     [](Json& j) {
+         Json offsets(14, Json::array({0, 0})); // the example's 2 x 7 slots
+         offsets[0] = Json::array({1, 2, 3});
+         j["flash"] = {{"SlicePoint", 20},
+                       {"FlashWidth", 60},
+                       {"leftoffset", 18},
+                       {"flashheight", 15},
+                       {"offsets", offsets}};
+     },
+     "$.flash.offsets[0]", "expected [x, y]"},
+    {"trigger port 0", [](Json& j) { j["trigger"]["port"] = 0; }, "$.trigger.port", "from 1"},
+    {"trigger without port", [](Json& j) { j["trigger"]["lag"] = 100; }, "$.trigger",
+     "missing \"port\""},
+    {"trigger lag of minutes",
+     [](Json& j) {
+         j["trigger"] = {{"port", 1}, {"lag", 70000}};
+     },
+     "$.trigger.lag", "0 to 60000"},
     {"controls not a list", [](Json& j) { j["controls"] = Json::object(); }, "$.controls",
      "expected an array"},
     {"control without class", [](Json& j) { lot(j).erase("class"); }, "$.controls[3]",
@@ -135,6 +163,21 @@ const BadFile badShapes[] = {
 
 // Right in shape but wrong in meaning: only the loader sees these.
 const BadFile badMeanings[] = {
+    {"flash with fewer offsets than slots",
+     [](Json& j) {
+         j["flash"] = {{"SlicePoint", 20},
+                       {"FlashWidth", 60},
+                       {"leftoffset", 18},
+                       {"flashheight", 15},
+                       {"offsets", Json(13, Json::array({0, 0}))}};
+     },
+     "$.flash.offsets", "for each of the sheet's 14 slots"},
+    {"built-in flash table on 14 slots",
+     [](Json& j) {
+         j["flash"] = {
+             {"table", "built-in"}, {"SlicePoint", 20}, {"FlashWidth", 60}, {"flashheight", 15}};
+     },
+     "$.flash.table", "offsets for 6 slots, and this sheet has 14"},
     {"class unknown", [](Json& j) { lot(j)["class"] = "Barcode"; }, "$.controls[3].class",
      "an element class: AutoText"},
     {"not an element", [](Json& j) { lot(j)["class"] = "LabelPrinter"; }, "$.controls[3].class",

@@ -1,4 +1,5 @@
-// smmain printing in the special modes a label file asks for: head-to-head pairs.
+// smmain printing in the special modes a label file asks for: head-to-head pairs, and runs paced
+// by a pack sensor, simulated from a script on a virtual clock.
 
 #include "host/PngPicture.h"
 #include "host/SmmainProcess.h"
@@ -91,6 +92,120 @@ TEST_F(SmmainModes, FlipOffsetsMustBeWholeMillimetres) {
     EXPECT_EQ(r.exitCode, 3);
     EXPECT_NE(r.err.find("$.flip.yFlip: expected whole millimetres"), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "sheet-1.png"));
+}
+
+TEST_F(SmmainModes, FlashPrintsThePartBelowTheSliceAtItsOwnPlace) {
+    // The example on 2 x 3 with the built-in table: the part of each label below 20 mm prints
+    // at the table's place for its slot.
+    auto label = nlohmann::ordered_json::parse(fileText(examples / "food-label.json"));
+    label["page"]["down"] = 3;
+    label["flash"] = {
+        {"table", "built-in"}, {"SlicePoint", 20}, {"FlashWidth", 60}, {"flashheight", 15}};
+    std::ofstream(dir.path() / "label.json") << label.dump(2);
+    const SmmainResult r = smmain({"print", "label.json", "-n", "6", "-o", "flash.pdf"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "printed 6 labels on 1 sheet to flash.pdf\n");
+
+    // Offsets in the file: one pair per slot, and fewer are refused.
+    label["flash"] = {{"SlicePoint", 20},
+                      {"FlashWidth", 60},
+                      {"leftoffset", 0},
+                      {"flashheight", 15},
+                      {"offsets", {{0, 40}, {100, 40}, {0, 80}}}};
+    std::ofstream(dir.path() / "label.json") << label.dump(2);
+    const SmmainResult few = smmain({"print", "label.json", "-o", "few.pdf"});
+    EXPECT_EQ(few.exitCode, 3);
+    EXPECT_NE(few.err.find("$.flash.offsets: expected an [x, y] pair for each of the sheet's 6 "
+                           "slots"),
+              std::string::npos)
+        << few.err;
+}
+
+namespace {
+
+// Five packs, each holding the sensor for 400 ms: past the 250 ms debounce.
+constexpr const char* fivePacks = "# five packs\n"
+                                  "100 CTS 1\n500 CTS 0\n"
+                                  "1000 CTS 1\n1400 CTS 0\n"
+                                  "2000 CTS 1\n2400 CTS 0\n"
+                                  "3000 CTS 1\n3400 CTS 0\n"
+                                  "4000 CTS 1\n4050 CTS 0\n" // a bounce, not a pack
+                                  "5000 CTS 1\n5400 CTS 0\n";
+
+} // namespace
+
+TEST_F(SmmainModes, ASimulatedSensorPrintsOneLabelPerPack) {
+    std::filesystem::copy_file(examples / "food-label.json", dir.path() / "label.json");
+    std::ofstream(dir.path() / "packs.txt") << fivePacks << "6000 CTS 1\n6400 CTS 0\n";
+    const SmmainResult r =
+        smmain({"print", "label.json", "--trigger-sim", "packs.txt", "-o", "paced.pdf"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "printed 6 labels for 6 packs detected on 1 sheet to paced.pdf\n");
+    const auto saved = nlohmann::json::parse(fileText(dir.path() / "label.json"));
+    EXPECT_EQ(saved["controls"][3]["set"]["Text"], "Lot [+]0047"); // 0041 + 6
+
+    // A quantity ends the run after that many labels; the file's trigger section sets the port.
+    auto label = nlohmann::ordered_json::parse(fileText(dir.path() / "label.json"));
+    label["trigger"] = {{"port", 3}, {"lag", 250}};
+    std::ofstream(dir.path() / "label.json") << label.dump(2);
+    std::ofstream(dir.path() / "five.txt") << fivePacks;
+    const SmmainResult five =
+        smmain({"print", "label.json", "--trigger-sim", "five.txt", "-n", "5", "-o", "five.pdf"});
+    ASSERT_EQ(five.exitCode, 0) << five.err;
+    EXPECT_EQ(five.out, "printed 5 labels for 5 packs detected on 1 sheet to five.pdf\n");
+    EXPECT_EQ(
+        nlohmann::json::parse(fileText(dir.path() / "label.json"))["controls"][3]["set"]["Text"],
+        "Lot [+]0052");
+}
+
+TEST_F(SmmainModes, APortThatGoesAwayEndsTheRunWithTheCountersOfWhatPrinted) {
+    std::filesystem::copy_file(examples / "food-label.json", dir.path() / "label.json");
+    std::ofstream(dir.path() / "packs.txt") << "100 CTS 1\n500 CTS 0\n1000 CTS 1\n1400 CTS 0\n"
+                                               "1500 GONE\n2000 CTS 1\n2400 CTS 0\n";
+    const SmmainResult r =
+        smmain({"print", "label.json", "--trigger-sim", "packs.txt", "-o", "lost.pdf"});
+    EXPECT_EQ(r.exitCode, 7) << r.err;
+    EXPECT_NE(r.err.find("printed 2 labels for 2 packs detected on 1 sheet to lost.pdf, counters "
+                         "saved; the trigger port stopped answering: COM1 was unplugged"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "lost.pdf"));
+    const auto saved = nlohmann::json::parse(fileText(dir.path() / "label.json"));
+    EXPECT_EQ(saved["controls"][3]["set"]["Text"], "Lot [+]0043");
+}
+
+TEST_F(SmmainModes, AMissingTriggerPortStopsBeforeAnythingPrints) {
+    std::filesystem::copy_file(examples / "food-label.json", dir.path() / "label.json");
+    const std::string original = fileText(dir.path() / "label.json");
+    // Port 200 is /dev/ttyS199, which no machine has.
+    const SmmainResult r = smmain({"print", "label.json", "--trigger", "200", "-o", "none.pdf"});
+    EXPECT_EQ(r.exitCode, 4) << r.err;
+    EXPECT_NE(r.err.find("the trigger port COM200 cannot be opened"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("/dev/ttyS199"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "none.pdf"));
+    EXPECT_EQ(fileText(dir.path() / "label.json"), original);
+
+    std::ofstream(dir.path() / "bad.txt") << "100 CTS 1\n150 DSR 1\n";
+    const SmmainResult bad = smmain({"print", "label.json", "--trigger-sim", "bad.txt"});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find("bad.txt:2: expected CTS, CD, GONE or STOP"), std::string::npos)
+        << bad.err;
+}
+
+TEST_F(SmmainModes, CtrlCEndsAPacedRunCleanly) {
+    // The operator stops the line between the second and the third pack.
+    std::filesystem::copy_file(examples / "food-label.json", dir.path() / "label.json");
+    std::ofstream(dir.path() / "packs.txt") << "100 CTS 1\n500 CTS 0\n1000 CTS 1\n1400 CTS 0\n"
+                                               "1700 STOP\n2000 CTS 1\n2400 CTS 0\n";
+    const SmmainResult r =
+        smmain({"print", "label.json", "--trigger-sim", "packs.txt", "-o", "stopped.pdf"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "printed 2 labels for 2 packs detected on 1 sheet to stopped.pdf; stopped "
+                     "by Ctrl-C\n");
+    EXPECT_EQ(
+        nlohmann::json::parse(fileText(dir.path() / "label.json"))["controls"][3]["set"]["Text"],
+        "Lot [+]0043");
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "stopped.pdf"));
 }
 
 } // namespace bw::test

@@ -5,6 +5,7 @@
 // (8002 invalid port, 8005 port already open, 8012 port not open).
 
 #include <functional>
+#include <string>
 
 namespace bw {
 
@@ -32,13 +33,19 @@ public:
     // Input changes (CTS, CD) arrive through the host's event loop, between calls.
     void setChangeHandler(ChangeHandler handler) { handler_ = std::move(handler); }
 
+    // Why the open port stopped answering (its device went away), empty while it answers. A
+    // lost port reports no more changes; closing it clears the reason.
+    const std::string& lostReason() const { return lost_; }
+
 protected:
     void notifyChange(SerialLine line) const {
         if (handler_) handler_(line);
     }
+    void setLost(std::string reason) { lost_ = std::move(reason); }
 
 private:
     ChangeHandler handler_;
+    std::string lost_;
 };
 
 } // namespace bw

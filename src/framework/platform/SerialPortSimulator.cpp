@@ -30,6 +30,7 @@ public:
     }
     void close() override {
         if (!open_) throw HostError(err::commPortNotOpen, "The port is not open");
+        setLost({});
         // Closing drops the outputs, as a closed device does.
         sim_.setOutput(number_, SerialLine::Rts, false);
         sim_.setOutput(number_, SerialLine::Dtr, false);
@@ -50,13 +51,15 @@ public:
     // the port is gone or closed by then.
     void inputChanged(SerialLine line) {
         sim_.loop_.post([this, alive = alive_, line] {
-            if (*alive && open_) notifyChange(line);
+            if (*alive && open_ && lostReason().empty()) notifyChange(line);
         });
     }
+    void unplugged() { setLost("COM" + std::to_string(number_) + " was unplugged"); }
 
 private:
     bool input(SerialLine line) const {
         if (!open_) throw HostError(err::commPortNotOpen, "The port is not open");
+        if (!lostReason().empty()) throw HostError(err::commPortInvalid, lostReason());
         return sim_.line(number_, line);
     }
     void setOutput(bool& setting, SerialLine line, bool on) {
@@ -79,6 +82,11 @@ std::unique_ptr<SerialPort> SerialPortSimulator::createPort() {
 bool SerialPortSimulator::line(int port, SerialLine line) const {
     const auto it = lines_.find({port, line});
     return it != lines_.end() && it->second;
+}
+
+void SerialPortSimulator::unplug(int port) {
+    present_.erase(port);
+    if (const auto it = open_.find(port); it != open_.end()) it->second->unplugged();
 }
 
 void SerialPortSimulator::setInput(int port, SerialLine line, bool on) {

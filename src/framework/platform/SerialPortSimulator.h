@@ -30,6 +30,8 @@ public:
 
     std::unique_ptr<SerialPort> createPort();
     void setPresent(std::set<int> ports) { present_ = std::move(ports); }
+    // The device behind `port` goes away: an open port of it is lost and reads fail.
+    void unplug(int port);
     bool isPresent(int port) const { return present_.count(port) != 0; }
     bool isOpen(int port) const { return open_.count(port) != 0; }
 
