@@ -380,6 +380,17 @@ void LabelFile::captureAll() {
     for (std::size_t i = 0; i < controls_.size(); ++i) capture(i);
 }
 
+void LabelFile::recordSet(std::size_t index, const std::string& property, const Json& value) {
+    controls_.at(index); // an index past the controls is an error here, not a new entry
+    Json& set = document_["controls"][index]["set"];
+    for (auto& [key, old] : set.items())
+        if (iequals(key, property)) {
+            old = value;
+            return;
+        }
+    set[property] = value;
+}
+
 std::string LabelFile::text() const {
     return document_.dump(2) + "\n";
 }

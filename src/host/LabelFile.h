@@ -66,6 +66,9 @@ public:
     // The control's bag and Text as its element has them now go into the document.
     void capture(std::size_t index);
     void captureAll();
+    // `value` goes under the control's "set" as `property` (replacing a key that differs only
+    // in letter case): for a property its element's bag does not keep.
+    void recordSet(std::size_t index, const std::string& property, const Json& value);
     // The document as JSON text, ready to write.
     std::string text() const;
     // The text the file held when it was loaded, byte for byte.
