@@ -50,6 +50,7 @@ function showLabel(summary) {
   showPicture();
   showBoxes();
   showList();
+  fillFindings($('label-findings'), summary.findings);
   if (view === 'sheet') showSheet();
   if (selected !== null && selected >= summary.elements.length) select(null);
 }
@@ -266,7 +267,9 @@ function showElement(element) {
   for (const p of element.properties) {
     const row = body.insertRow();
     row.dataset.property = p.name;
-    row.insertCell().textContent = p.name;
+    const nameCell = row.insertCell();
+    nameCell.textContent = p.name;
+    nameCell.title = p.name;
     row.insertCell().textContent = p.type;
     const cell = row.insertCell();
     let input;
@@ -289,15 +292,20 @@ function showElement(element) {
     error.className = 'error';
     error.hidden = true;
     cell.append(error);
-    row.insertCell().textContent = valueText(p.default);
+    const defaultCell = row.insertCell();
+    defaultCell.textContent = valueText(p.default);
+    defaultCell.title = defaultCell.textContent;
   }
 }
 
+// smmain check's findings: beside the element they concern, or under the label.
 function showFindings(index) {
-  const list = $('findings');
+  fillFindings($('findings'), (label.elements[index] || {}).findings);
+}
+
+function fillFindings(list, findings) {
   list.replaceChildren();
-  const e = label.elements[index];
-  for (const f of (e && e.findings) || []) {
+  for (const f of findings || []) {
     const item = document.createElement('li');
     item.className = f.verdict.toLowerCase();
     item.textContent = f.verdict + ' ' + f.text;

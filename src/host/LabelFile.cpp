@@ -356,10 +356,14 @@ void LabelFile::warnAboutMissingData(const JsonNode& node, const Control& contro
 }
 
 void LabelFile::capture(std::size_t index) {
-    Control& control = *controls_.at(index);
+    captureInto(document_, index);
+}
+
+void LabelFile::captureInto(Json& document, std::size_t index) const {
+    const Control& control = *controls_.at(index);
     PropertyBag bag;
     control.element->WriteProperties(bag);
-    Json& entry = document_["controls"][index];
+    Json& entry = document["controls"][index];
     entry["properties"] = bag.toJson();
     const auto set = entry.find("set");
     if (set == entry.end() || !set->is_object()) return;
@@ -393,6 +397,12 @@ void LabelFile::recordSet(std::size_t index, const std::string& property, const 
 
 std::string LabelFile::text() const {
     return document_.dump(2) + "\n";
+}
+
+std::string LabelFile::textWithCapture(std::size_t index) const {
+    Json document = document_;
+    captureInto(document, index);
+    return document.dump(2) + "\n";
 }
 
 } // namespace bw::host

@@ -81,7 +81,7 @@ Element& LabelSession::element(std::size_t index) {
 }
 
 void LabelSession::changed(std::size_t index) {
-    touched_.insert(index);
+    loaded_->label->capture(index);
     unsaved_ = true;
     ++revision_;
 }
@@ -130,7 +130,6 @@ const LabelSession::Json& LabelSession::findings() const {
     findings_ = Json::object();
     // The check reads a label file: the label as the page has it now goes to one.
     LabelFile& label = *loaded_->label;
-    for (const std::size_t index : touched_) label.capture(index);
     const std::filesystem::path copy = workFolder_ / "check.json";
     std::ostringstream report;
     try {
@@ -223,6 +222,10 @@ void LabelSession::setProperty(std::size_t index, std::string_view name, const J
         if (before) object.setProperty(member->name, *before);
         throw RequestError(422, problem);
     }
+    if (const std::string problem = loadProblem(index); !problem.empty()) {
+        if (before) object.setProperty(member->name, *before);
+        throw RequestError(422, problem);
+    }
 
     // A property the element's bag does not keep is saved under "set", as the host sets it.
     PropertyBag kept;
@@ -244,18 +247,42 @@ std::int32_t LabelSession::snapTwips(double twips) {
 
 void LabelSession::place(std::size_t index, double left, double top, std::optional<double> width,
                          std::optional<double> height) {
-    element(index);
+    const Element& target = element(index);
     Object& object = loaded_->label->object(index);
+    const std::int32_t before[] = {target.PLeft(), target.PTop(), target.PWidth(),
+                                   target.PHeight()};
+    const auto putBack = [&] {
+        object.setProperty("PLeft", Variant(before[0]));
+        object.setProperty("PTop", Variant(before[1]));
+        object.setProperty("PWidth", Variant(before[2]));
+        object.setProperty("PHeight", Variant(before[3]));
+    };
     try {
         object.setProperty("PLeft", Variant(snapTwips(left)));
         object.setProperty("PTop", Variant(snapTwips(top)));
         if (width) object.setProperty("PWidth", Variant(snapTwips(*width)));
         if (height) object.setProperty("PHeight", Variant(snapTwips(*height)));
+    } catch (const RequestError&) {
+        putBack();
+        throw;
     } catch (const HostError& e) {
-        changed(index);
+        putBack();
         throw RequestError(422, e.what());
     }
+    if (const std::string problem = loadProblem(index); !problem.empty()) {
+        putBack();
+        throw RequestError(422, problem);
+    }
     changed(index);
+}
+
+std::string LabelSession::loadProblem(std::size_t index) const {
+    try {
+        const LabelFile probe(std::string_view(loaded_->label->textWithCapture(index)), file_);
+    } catch (const LabelFileError& e) {
+        return e.what();
+    }
+    return {};
 }
 
 std::string LabelSession::picture(int dpi) {
@@ -285,15 +312,12 @@ LabelSession::SaveResult LabelSession::save(bool overNewer) {
             return SaveResult::NewerOnDisk;
         }
         if (!unsaved_ && disk == diskText_) return SaveResult::Saved;
-        LabelFile& label = *loaded_->label;
-        for (const std::size_t index : touched_) label.capture(index);
-        const std::string text = label.text();
+        const std::string text = loaded_->label->text();
         AtomicFile::write(file_, text);
         diskText_ = text;
     } catch (const std::system_error& e) {
         throw RequestError(500, e.what());
     }
-    touched_.clear();
     unsaved_ = false;
     newerOnDisk_ = false;
     diskProblem_.clear();
@@ -312,7 +336,6 @@ void LabelSession::reload() {
         throw RequestError(422, e.what());
     }
     diskText_ = *text;
-    touched_.clear();
     unsaved_ = false;
     newerOnDisk_ = false;
     diskProblem_.clear();

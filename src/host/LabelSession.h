@@ -1,7 +1,7 @@
 #pragma once
 // The label file smmain serve edits: its elements as loaded, the changes the page made, and
 // the file on disk. Changes go through the elements' member tables, as a label file's "set"
-// does; a save captures only the controls the page changed into the document as read, so
+// does; only the controls the page changed are captured into the document as read, so
 // everything else in the file stays as it was.
 //
 // The file on disk is compared with the text last loaded or saved: a change by another program
@@ -16,7 +16,6 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -79,13 +78,17 @@ private:
     const Json& findings() const;
     std::optional<std::string> readDisk() const;
     Element& element(std::size_t index);
+    // The control's change is captured into the document; it counts as unsaved.
     void changed(std::size_t index);
+    // Why the label as it would be saved with the control at `index` would not load again;
+    // empty when it would. A change the loader would refuse is put back, so a save never
+    // writes a file that smmain refuses.
+    std::string loadProblem(std::size_t index) const;
 
     std::filesystem::path file_;
     std::filesystem::path workFolder_;
     std::unique_ptr<Loaded> loaded_;
     std::string diskText_; // the file's text as last loaded or saved here
-    std::set<std::size_t> touched_;
     std::uint64_t revision_ = 1;
     bool unsaved_ = false;
     bool newerOnDisk_ = false; // changed on disk while the page holds unsaved changes
