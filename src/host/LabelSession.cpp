@@ -303,8 +303,12 @@ std::string LabelSession::picture(int dpi) {
 
 LabelSession::SaveResult LabelSession::save(bool overNewer) {
     try {
-        // A print run holds this lock until its counters are saved; the save waits for it.
-        const LabelFileLock lock(file_, {});
+        // A print run holds this lock until its counters are saved; rather than stop answering
+        // for the length of a run, the save is refused and can be made again after it.
+        const LabelFileLock lock(file_, [&] {
+            throw RequestError(423, file_.string() +
+                                        " is being printed; save again when the run has ended");
+        });
         const std::optional<std::string> disk = readDisk();
         if (disk && *disk != diskText_ && !overNewer) {
             if (!newerOnDisk_) ++revision_;

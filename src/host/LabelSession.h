@@ -58,7 +58,8 @@ public:
     enum class SaveResult { Saved, NewerOnDisk };
     // Writes the page's changes to the file, under the lock smmain print takes, atomically.
     // NewerOnDisk, writing nothing, when another program changed the file since it was loaded
-    // or saved here, unless `overNewer`. Throws RequestError 500 when it cannot be written.
+    // or saved here, unless `overNewer`. Throws RequestError 423 while a print run holds the
+    // file (rather than stop answering for the run's length), 500 when it cannot be written.
     SaveResult save(bool overNewer);
     // Loads the file as it is on disk, dropping the page's changes. Throws RequestError 422
     // when it does not load, keeping the label as it was.

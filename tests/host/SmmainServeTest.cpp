@@ -4,6 +4,7 @@
 // and the refusals (another Host, no token, paths that reach for files, oversized bodies), each
 // leaving the label file as it was.
 
+#include "host/LabelFileLock.h"
 #include "host/LabelSession.h"
 #include "host/PngPicture.h"
 #include "host/RawHttp.h"
@@ -216,6 +217,20 @@ TEST_F(SmmainServeTest, TheFileChangedOnDiskIsLoadedOrAskedAbout) {
     ASSERT_TRUE(broken.is_object());
     EXPECT_NE(broken["diskProblem"].get<std::string>().find("not valid JSON"), std::string::npos);
     EXPECT_EQ(json(get("/api/label"))["elements"].size(), 6u);
+}
+
+TEST_F(SmmainServeTest, ASaveWhileTheFileIsPrintedIsRefusedNotKeptWaiting) {
+    ASSERT_NE(port, 0) << fileText(dir.path() / ".smmain.err");
+    ASSERT_EQ(post("/api/elements/3/property", {{"name", "Text"}, {"value", "Lot 7"}}).status, 200);
+    {
+        const host::LabelFileLock printing(label, {}); // as smmain print holds it
+        const HttpAnswer busy = post("/api/save", Json{{"overNewer", false}});
+        EXPECT_EQ(busy.status, 423) << busy.body;
+        EXPECT_EQ(json(get("/api/state"))["unsaved"], true);
+        EXPECT_EQ(fileText(label), original);
+    }
+    ASSERT_EQ(post("/api/save", Json{{"overNewer", false}}).status, 200);
+    EXPECT_EQ(onDisk()["controls"][lotNumber]["set"]["Text"], "Lot 7");
 }
 
 TEST_F(SmmainServeTest, RefusesRequestsThatDoNotComeFromItsPage) {
