@@ -377,6 +377,10 @@ void LabelFile::captureInto(Json& document, std::size_t index) const {
 std::string LabelFile::tokenText(const Control& control) {
     if (const auto* code128 = dynamic_cast<const EanCode128*>(control.element))
         return code128->tokenText();
+    // AutoText's Text has its "UNDERLINE" and "!-!*" prefixes taken off; saved without them a
+    // PDF417 symbol would load as plain text.
+    if (const auto* text = dynamic_cast<const AutoText*>(control.element))
+        return text->prefixedText();
     return control.object->getProperty("Text").toString().value();
 }
 

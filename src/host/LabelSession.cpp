@@ -1,6 +1,7 @@
 #include "host/LabelSession.h"
 
 #include "barcodes/BarcodeElement.h"
+#include "framework/base/CaseFold.h"
 #include "framework/base/Rounding.h"
 #include "framework/component/PropertyBag.h"
 #include "host/AtomicFile.h"
@@ -202,39 +203,34 @@ void LabelSession::setProperty(std::size_t index, std::string_view name, const J
     } catch (const LabelFileError&) {
         throw RequestError(422, "a value is a number, true or false, a string or a font object");
     }
-    std::optional<Variant> before;
-    if (member->readable) {
-        try {
-            before = object.getProperty(member->name);
-        } catch (const std::exception&) {
-        }
-    }
+    // A refused change is undone by loading the label from its document as it was, which
+    // holds every change made so far: a setter cannot always undo what it did.
+    const std::string documentBefore = label.text();
+    const auto refuse = [&](const std::string& problem) {
+        loaded_ = load(documentBefore);
+        return RequestError(422, problem);
+    };
     try {
         object.setProperty(member->name, given);
     } catch (const std::exception& e) {
-        throw RequestError(422, e.what());
+        throw refuse(e.what());
     }
     // A barcode that no longer encodes would make a file that no longer loads or prints.
     if (const auto* barcode = dynamic_cast<const BarcodeElement*>(&target);
-        barcode && barcode->CodeStatus() != 0) {
-        const std::string problem =
-            barcode->codeError() + " (CodeStatus " + std::to_string(barcode->CodeStatus()) + ")";
-        if (before) object.setProperty(member->name, *before);
-        throw RequestError(422, problem);
-    }
-    if (const std::string problem = loadProblem(index); !problem.empty()) {
-        if (before) object.setProperty(member->name, *before);
-        throw RequestError(422, problem);
-    }
-
-    // A property the element's bag does not keep is saved under "set", as the host sets it.
+        barcode && barcode->CodeStatus() != 0)
+        throw refuse(barcode->codeError() + " (CodeStatus " +
+                     std::to_string(barcode->CodeStatus()) + ")");
+    // A property the element's bag does not keep is saved under "set", as the host sets it;
+    // so is Text, whose tokens and prefixes the bag's display text does not keep.
     PropertyBag kept;
     target.WriteProperties(kept);
-    if (!kept.wasWritten(member->name)) {
+    if (!kept.wasWritten(member->name) || iequals(member->name, "Text")) {
         Variant now = given.convertTo(member->type).valueOr(given);
         if (member->readable) now = object.getProperty(member->name);
         label.recordSet(index, member->name, jsonOf(now));
     }
+    label.capture(index); // Text goes into "set" with its tokens and prefixes
+    if (const std::string problem = loadProblem(index); !problem.empty()) throw refuse(problem);
     changed(index);
 }
 

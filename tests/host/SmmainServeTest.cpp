@@ -165,6 +165,15 @@ TEST_F(SmmainServeTest, ChangesGoThroughTheElementAndASaveKeepsTheRest) {
         << badCode.body;
     EXPECT_NE(json(get("/api/elements/5")).dump().find("\"5012345678900\""), std::string::npos);
     EXPECT_EQ(post("/api/elements/3/property", {{"name", "NoSuch"}, {"value", "1"}}).status, 404);
+    const Json ingredients = json(get("/api/elements/1"));
+    // Nor is a text no PDF417 symbol holds: the label would not load again.
+    std::string data = "!-!*";
+    for (int i = 0; i < 1200; ++i) data += "é";
+    const HttpAnswer tooLong =
+        post("/api/elements/1/property", {{"name", "Text"}, {"value", data}});
+    EXPECT_EQ(tooLong.status, 422);
+    EXPECT_NE(tooLong.body.find("PDF417"), std::string::npos) << tooLong.body;
+    EXPECT_EQ(json(get("/api/elements/1")), ingredients);
 
     // 5 mm to the right, snapped to 0.1 mm: 3498 twips is 61.7 mm, 66.7 mm is 3781 twips.
     const HttpAnswer moved =
