@@ -18,6 +18,7 @@
 #include <sys/signalfd.h>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 
 namespace bw::host {
 
@@ -61,6 +62,12 @@ public:
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
     int fd() const { return fd_.get(); }
+    // Takes the signal that came, so it is not delivered again once unblocked.
+    void take() const {
+        signalfd_siginfo info{};
+        while (::read(fd_.get(), &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+        }
+    }
 
 private:
     sigset_t set_{};
@@ -106,6 +113,9 @@ ExitCode ServeCommand::run(const ServeOptions& options, std::ostream& out, std::
     if (options.port < 0 || options.port > 65535)
         throw CommandError(ExitCode::Usage,
                            "--port must be from 0 to 65535, not " + std::to_string(options.port));
+    // Before anything starts a thread (the library's print-server and font code may), so that
+    // every thread has them blocked and they reach the loop below.
+    const StopSignals stopSignals;
     const WorkFolder work;
     std::optional<LabelSession> session;
     try {
@@ -120,7 +130,6 @@ ExitCode ServeCommand::run(const ServeOptions& options, std::ostream& out, std::
         throw CommandError(ExitCode::Failure, e.what());
     }
 
-    const StopSignals stopSignals;
     MainThreadQueue queue;
     LabelServer server(*session, queue, newToken());
     const int port = server.bind(options.port);
@@ -141,7 +150,10 @@ ExitCode ServeCommand::run(const ServeOptions& options, std::ostream& out, std::
                 if (errno == EINTR) continue;
                 throw std::system_error(errno, std::generic_category(), "poll");
             }
-            if (fds[2].revents) break;
+            if (fds[2].revents) {
+                stopSignals.take();
+                break;
+            }
             if (fds[1].revents && watch->fileChanged()) session->fileEvent();
             if (fds[0].revents) queue.runPending();
         }

@@ -72,6 +72,7 @@ class Server:
                 self.process.kill()
                 self.process.wait()
         self.process.stdout.close()
+        return self.process.returncode
 
     def on_disk(self):
         return json.loads(self.label.read_text())
@@ -105,8 +106,11 @@ class ServePageTest(unittest.TestCase):
         self.box("LotNumber")
 
     def tearDown(self):
-        self.server.stop()
+        stopped = self.server.stop()
+        errors = self.server.errors.read_text()
         shutil.rmtree(self.folder, ignore_errors=True)
+        # SIGTERM ends the server cleanly, as Ctrl+C does.
+        self.assertEqual(stopped, 0, errors)
 
     def box(self, name):
         return self.wait.until(expected_conditions.presence_of_element_located(
