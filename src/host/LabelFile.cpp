@@ -442,10 +442,14 @@ void LabelFile::warnAboutMissingData(const JsonNode& node, const Control& contro
 }
 
 void LabelFile::capture(std::size_t index) {
-    Control& control = *controls_.at(index);
+    captureInto(document_, index);
+}
+
+void LabelFile::captureInto(Json& document, std::size_t index) const {
+    const Control& control = *controls_.at(index);
     PropertyBag bag;
     control.element->WriteProperties(bag);
-    Json& entry = document_["controls"][index];
+    Json& entry = document["controls"][index];
     entry["properties"] = bag.toJson();
     const auto set = entry.find("set");
     if (set == entry.end() || !set->is_object()) return;
@@ -461,6 +465,10 @@ std::string LabelFile::tokenText(const Control& control) {
         return code128->tokenText();
     if (const auto* code2d = dynamic_cast<const GS1Code2D*>(control.element))
         return code2d->tokenText();
+    // AutoText's Text has its "UNDERLINE" and "!-!*" prefixes taken off; saved without them a
+    // PDF417 symbol would load as plain text.
+    if (const auto* text = dynamic_cast<const AutoText*>(control.element))
+        return text->prefixedText();
     return control.object->getProperty("Text").toString().value();
 }
 
@@ -468,8 +476,25 @@ void LabelFile::captureAll() {
     for (std::size_t i = 0; i < controls_.size(); ++i) capture(i);
 }
 
+void LabelFile::recordSet(std::size_t index, const std::string& property, const Json& value) {
+    controls_.at(index); // an index past the controls is an error here, not a new entry
+    Json& set = document_["controls"][index]["set"];
+    for (auto& [key, old] : set.items())
+        if (iequals(key, property)) {
+            old = value;
+            return;
+        }
+    set[property] = value;
+}
+
 std::string LabelFile::text() const {
     return document_.dump(2) + "\n";
+}
+
+std::string LabelFile::textWithCapture(std::size_t index) const {
+    Json document = document_;
+    captureInto(document, index);
+    return document.dump(2) + "\n";
 }
 
 } // namespace bw::host

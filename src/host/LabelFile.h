@@ -71,8 +71,14 @@ public:
     // The control's bag and Text as its element has them now go into the document.
     void capture(std::size_t index);
     void captureAll();
+    // `value` goes under the control's "set" as `property` (replacing a key that differs only
+    // in letter case): for a property its element's bag does not keep.
+    void recordSet(std::size_t index, const std::string& property, const Json& value);
     // The document as JSON text, ready to write.
     std::string text() const;
+    // text() with the control at `index` captured, the document itself left as it is: what a
+    // save would write, to be tried before it is.
+    std::string textWithCapture(std::size_t index) const;
     // The text the file held when it was loaded, byte for byte.
     const std::string& loadedText() const { return loadedText_; }
     // What loaded but will not print as the file's author most likely meant, one line each:
@@ -92,6 +98,7 @@ private:
     void loadControl(const JsonNode& control, std::size_t index);
     void dispatch(std::size_t index, std::string_view event);
     static std::string tokenText(const Control& control);
+    void captureInto(Json& document, std::size_t index) const;
     void warnAboutMissingData(const JsonNode& node, const Control& control,
                               const std::vector<std::string>& calls);
 

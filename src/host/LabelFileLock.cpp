@@ -25,23 +25,20 @@ LabelFileLock::LabelFileLock(const std::filesystem::path& file,
                              const std::function<void()>& waiting) {
     bool toldWaiting = false;
     for (;;) {
-        fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0)
+        fd_ = UniqueFd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!fd_)
             throw std::system_error(errno, std::generic_category(), "cannot open " + file.string());
-        if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        if (::flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) {
             if (!toldWaiting && waiting) waiting();
             toldWaiting = true;
-            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            while (::flock(fd_.get(), LOCK_EX) != 0 && errno == EINTR) {
             }
         }
-        if (sameFile(fd_, file)) return;
-        ::close(fd_); // the file was replaced while we waited: lock the new one
-        fd_ = -1;
+        if (sameFile(fd_.get(), file)) return;
+        fd_.reset(); // the file was replaced while we waited: lock the new one
     }
 }
 
-LabelFileLock::~LabelFileLock() {
-    if (fd_ >= 0) ::close(fd_);
-}
+LabelFileLock::~LabelFileLock() = default;
 
 } // namespace bw::host

@@ -5,6 +5,8 @@
 // it locked, and locks the new one if not. The lock goes with the process, also when it is
 // killed.
 
+#include "framework/platform/UniqueFd.h"
+
 #include <filesystem>
 #include <functional>
 
@@ -12,15 +14,15 @@ namespace bw::host {
 
 class LabelFileLock {
 public:
-    // Waits while another run holds the lock, calling `waiting` once first. Throws
-    // std::system_error when the file cannot be opened.
+    // Waits while another run holds the lock, calling `waiting` once first; an exception from
+    // `waiting` gives up instead. Throws std::system_error when the file cannot be opened.
     LabelFileLock(const std::filesystem::path& file, const std::function<void()>& waiting);
     ~LabelFileLock();
     LabelFileLock(const LabelFileLock&) = delete;
     LabelFileLock& operator=(const LabelFileLock&) = delete;
 
 private:
-    int fd_ = -1;
+    UniqueFd fd_;
 };
 
 } // namespace bw::host

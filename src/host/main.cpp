@@ -9,6 +9,7 @@
 #include "host/PrintCommand.h"
 #include "host/RulerCommand.h"
 #include "host/SamplePage.h"
+#include "host/ServeCommand.h"
 #include "host/SkipCommand.h"
 #include "host/TerminalHost.h"
 
@@ -85,6 +86,13 @@ int main(int argc, char** argv) {
                              "printer to check for instead of the file's");
     checkCommand->add_flag("--strict", check.strict, "a warning fails too");
 
+    bw::host::ServeOptions serve;
+    CLI::App* serveCommand = app.add_subcommand(
+        "serve", "Open a label file in a local web page: see it as it prints, change and save it");
+    serveCommand->add_option("FILE", serve.file, "label file (JSON)")->required();
+    serveCommand->add_option("--port", serve.port, "port on 127.0.0.1; 0 takes any free port")
+        ->capture_default_str();
+
     CLI::App* printersCommand =
         app.add_subcommand("printers", "List the installed printers; * marks the current one");
     bool choose = false;
@@ -156,6 +164,8 @@ int main(int argc, char** argv) {
         } else if (checkCommand->parsed()) {
             if (!checkPrinter.empty()) check.printer = checkPrinter;
             code = bw::host::CheckCommand::run(check, std::cout);
+        } else if (serveCommand->parsed()) {
+            code = bw::host::ServeCommand::run(serve, std::cout, std::cerr);
         } else if (calibrateCommand->parsed()) {
             if (!calibrateOutput.empty()) calibrate.output = calibrateOutput;
             if (calibrateCommand->count("--left")) calibrate.left = left;

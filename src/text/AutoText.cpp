@@ -62,6 +62,13 @@ void AutoText::setText(const std::string& given) {
     });
 }
 
+std::string AutoText::prefixedText() const {
+    std::string prefixes;
+    if (settings_.underline) prefixes += underlinePrefix;
+    if (contentKind_ == ATType::A_PDF417) prefixes += pdf417Prefix;
+    return prefixes + text_;
+}
+
 // A number (and only a number, starting with a digit) becomes the user's currency form.
 void AutoText::applyCurrencyFormat() {
     if (!currencyFormat_ || text_.empty()) return;

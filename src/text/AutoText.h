@@ -45,6 +45,9 @@ public:
     // "UNDERLINE" and "!-!*" prefixes are taken off; tokens are scanned unless CurrencyFormat.
     // Line breaks become CR LF (not in PDF417 data, which is encoded as given).
     void setText(const std::string& value);
+    // Text with the prefixes setText took off, as setText takes it again: what a host saves
+    // as the text it sets, so a PDF417 symbol or an underlined marking stays one.
+    std::string prefixedText() const;
     const std::string& displayText() const { return displayText_; }
     const std::string& templateText() const { return templateText_; }
     std::int16_t contentKind() const { return contentKind_; }

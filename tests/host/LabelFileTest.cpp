@@ -7,6 +7,7 @@
 #include "support/FileText.h"
 #include "support/RecordingHost.h"
 #include "support/TempDir.h"
+#include "text/AutoText.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -332,6 +333,24 @@ TEST_F(LabelFileTest, CaptureKeepsTheTokensOfABarcodeCounter) {
     LabelFile again(file.text(), "sscc.json", host);
     again.object(6).callMethod("DoLabelIncrement", {});
     EXPECT_EQ(again.object(6).getProperty("Text"), Variant("(00)123456789012345699"));
+}
+
+// The prefixes AutoText takes off its Text go back into the saved text, so a PDF417 symbol
+// and an underlined marking load as what they were.
+TEST_F(LabelFileTest, CaptureKeepsThePrefixesOfAnAutoTextsText) {
+    Json j = exampleJson();
+    j["controls"].push_back(
+        {{"name", "Symbol"}, {"class", "AutoText"}, {"set", {{"Text", "!-!*Café Crème · 2026"}}}});
+    j["controls"].push_back({{"name", "Allergens"},
+                             {"class", "AutoText"},
+                             {"set", {{"Text", "UNDERLINEWith ^MILK^"}}}});
+    LabelFile file(j.dump(), "prefixes.json", host);
+    file.captureAll();
+    const Json saved = Json::parse(file.text());
+    EXPECT_EQ(saved["controls"][6]["set"]["Text"], "!-!*Café Crème · 2026");
+    EXPECT_EQ(saved["controls"][7]["set"]["Text"], "UNDERLINEWith ^MILK^");
+    LabelFile again(file.text(), "prefixes.json", host);
+    EXPECT_EQ(dynamic_cast<AutoText&>(again.element(6)).contentKind(), ATType::A_PDF417);
 }
 
 // A PDF417 symbol that cannot be made would leave the label without it. The element's own

@@ -1,0 +1,260 @@
+#include "host/LabelServer.h"
+
+#include "host/RequestError.h"
+#include "host/WebAssets.h"
+
+#include <charconv>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+namespace bw::host {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct Asset {
+    std::string_view path;
+    std::string_view resource;
+    const char* type;
+};
+
+// Everything the page is made of; no other path is served.
+constexpr Asset assets[] = {
+    {"/", "index.html", "text/html; charset=utf-8"},
+    {"/app.js", "app.js", "text/javascript; charset=utf-8"},
+    {"/style.css", "style.css", "text/css; charset=utf-8"},
+};
+
+std::string text(std::span<const std::byte> bytes) {
+    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// A path that could mean a file elsewhere: a ".." segment, a backslash, an empty segment, or
+// not starting at the root (an absolute URL). Such paths are refused before routing.
+bool unsafePath(std::string_view path) {
+    if (!path.starts_with('/') || path.find('\\') != std::string_view::npos ||
+        path.find('\0') != std::string_view::npos || path.find("//") != std::string_view::npos)
+        return true;
+    std::size_t at = 0;
+    while (at < path.size()) {
+        const std::size_t end = std::min(path.find('/', at + 1), path.size());
+        const std::string_view segment = path.substr(at + 1, end - at - 1);
+        if (segment == ".." || segment == ".") return true;
+        at = end;
+    }
+    return false;
+}
+
+bool changesState(const std::string& method) {
+    return method != "GET" && method != "HEAD" && method != "OPTIONS";
+}
+
+std::size_t indexOf(const httplib::Request& req) {
+    const std::string digits = req.matches[1];
+    std::size_t index = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+    if (ec != std::errc() || end != digits.data() + digits.size())
+        throw RequestError(404, "no control " + digits);
+    return index;
+}
+
+Json body(const httplib::Request& req) {
+    Json json = Json::parse(req.body, nullptr, false);
+    if (json.is_discarded() || !json.is_object())
+        throw RequestError(400, "the request body is not a JSON object");
+    return json;
+}
+
+void answer(httplib::Response& res, int status, const Json& json) {
+    res.status = status;
+    res.set_content(json.dump(), "application/json");
+}
+
+void refuse(httplib::Response& res, int status, const std::string& message) {
+    answer(res, status, Json{{"error", message}});
+}
+
+} // namespace
+
+class LabelServer::Impl {
+public:
+    Impl(LabelSession& session, MainThreadQueue& queue, std::string token)
+        : session_(session), queue_(queue), token_(std::move(token)) {
+        server_.set_payload_max_length(largestBody);
+        server_.set_keep_alive_max_count(20);
+        server_.set_default_headers(
+            {{"Cache-Control", "no-store"},
+             {"X-Content-Type-Options", "nosniff"},
+             {"X-Frame-Options", "DENY"},
+             {"Content-Security-Policy", "default-src 'self'; img-src 'self' blob:; "
+                                         "frame-ancestors 'none'"}});
+        server_.set_pre_routing_handler(
+            [this](const httplib::Request& req, httplib::Response& res) { return gate(req, res); });
+        routes();
+    }
+
+    int bind(int port) {
+        if (port == 0) return port_ = server_.bind_to_any_port("127.0.0.1");
+        return port_ = server_.bind_to_port("127.0.0.1", port) ? port : -1;
+    }
+    void listen() { server_.listen_after_bind(); }
+    void stop() { server_.stop(); }
+
+private:
+    using HandlerResponse = httplib::Server::HandlerResponse;
+
+    // The refusals every request passes first.
+    HandlerResponse gate(const httplib::Request& req, httplib::Response& res) const {
+        const std::string host = req.get_header_value("Host");
+        const std::string port = std::to_string(port_);
+        if (host != "127.0.0.1:" + port && host != "localhost:" + port) {
+            refuse(res, 403, "this server answers only requests for 127.0.0.1:" + port);
+            return HandlerResponse::Handled;
+        }
+        if (unsafePath(req.path)) {
+            refuse(res, 400, "no such path");
+            return HandlerResponse::Handled;
+        }
+        if (changesState(req.method) && req.get_header_value(tokenHeader) != token_) {
+            refuse(res, 403, "the request does not carry this session's token");
+            return HandlerResponse::Handled;
+        }
+        return HandlerResponse::Unhandled;
+    }
+
+    // Runs `work` on the main thread; a refusal becomes its status and message.
+    void onMain(httplib::Response& res, const std::function<void()>& work) {
+        try {
+            queue_.call(work);
+        } catch (const RequestError& e) {
+            refuse(res, e.status(), e.what());
+        } catch (const std::exception& e) {
+            refuse(res, 500, e.what());
+        }
+    }
+
+    void json(httplib::Response& res, const std::function<Json()>& make) {
+        onMain(res, [&] { answer(res, 200, make()); });
+    }
+
+    void routes() {
+        for (const Asset& asset : assets)
+            server_.Get(std::string(asset.path),
+                        [this, &asset](const httplib::Request&, httplib::Response& res) {
+                            std::string content = text(web::resourceByName(asset.resource));
+                            if (asset.path == "/") substituteToken(content);
+                            res.set_content(content, asset.type);
+                        });
+
+        server_.Get("/api/label", [this](const httplib::Request&, httplib::Response& res) {
+            json(res, [&] { return session_.summary(); });
+        });
+        server_.Get("/api/state", [this](const httplib::Request&, httplib::Response& res) {
+            json(res, [&] { return session_.state(); });
+        });
+        server_.Get(R"(/api/elements/(\d+))",
+                    [this](const httplib::Request& req, httplib::Response& res) {
+                        json(res, [&] { return session_.properties(indexOf(req)); });
+                    });
+        server_.Post(R"(/api/elements/(\d+)/property)",
+                     [this](const httplib::Request& req, httplib::Response& res) {
+                         json(res, [&] {
+                             const std::size_t index = indexOf(req);
+                             const Json b = body(req);
+                             const auto name = b.find("name");
+                             const auto value = b.find("value");
+                             if (name == b.end() || !name->is_string() || value == b.end())
+                                 throw RequestError(400, "name and value are needed");
+                             session_.setProperty(index, name->get<std::string>(), *value);
+                             return changedAnswer(index);
+                         });
+                     });
+        server_.Post(R"(/api/elements/(\d+)/place)",
+                     [this](const httplib::Request& req, httplib::Response& res) {
+                         json(res, [&] {
+                             const std::size_t index = indexOf(req);
+                             const Json b = body(req);
+                             const auto number = [&](const char* key) -> std::optional<double> {
+                                 const auto it = b.find(key);
+                                 if (it == b.end()) return std::nullopt;
+                                 if (!it->is_number())
+                                     throw RequestError(400, std::string(key) + " is a number");
+                                 return it->get<double>();
+                             };
+                             const auto left = number("left");
+                             const auto top = number("top");
+                             if (!left || !top) throw RequestError(400, "left and top are needed");
+                             session_.place(index, *left, *top, number("width"), number("height"));
+                             return changedAnswer(index);
+                         });
+                     });
+        server_.Get(
+            "/api/picture.png", [this](const httplib::Request& req, httplib::Response& res) {
+                int dpi = 192;
+                if (req.has_param("dpi")) {
+                    const std::string v = req.get_param_value("dpi");
+                    if (std::from_chars(v.data(), v.data() + v.size(), dpi).ec != std::errc())
+                        dpi = 0;
+                }
+                onMain(res, [&] { res.set_content(session_.picture(dpi), "image/png"); });
+            });
+        server_.Post("/api/save", [this](const httplib::Request& req, httplib::Response& res) {
+            onMain(res, [&] {
+                const Json b = body(req);
+                const bool overNewer = b.value("overNewer", false);
+                if (session_.save(overNewer) == LabelSession::SaveResult::NewerOnDisk) {
+                    Json refusal{{"error", session_.file().string() +
+                                               " was changed on disk after it was opened here, "
+                                               "by another editor or by a print run that "
+                                               "advanced its counters"}};
+                    refusal["state"] = session_.state();
+                    answer(res, 409, refusal);
+                    return;
+                }
+                answer(res, 200, session_.summary());
+            });
+        });
+        server_.Post("/api/reload", [this](const httplib::Request&, httplib::Response& res) {
+            json(res, [&] {
+                session_.reload();
+                return session_.summary();
+            });
+        });
+    }
+
+    Json changedAnswer(std::size_t index) {
+        return Json{{"label", session_.summary()}, {"element", session_.properties(index)}};
+    }
+
+    void substituteToken(std::string& page) const {
+        const std::string placeholder = "{{SESSION_TOKEN}}";
+        if (const std::size_t at = page.find(placeholder); at != std::string::npos)
+            page.replace(at, placeholder.size(), token_);
+    }
+
+    LabelSession& session_;
+    MainThreadQueue& queue_;
+    std::string token_;
+    int port_ = -1;
+    httplib::Server server_;
+};
+
+LabelServer::LabelServer(LabelSession& session, MainThreadQueue& queue, std::string token)
+    : impl_(std::make_unique<Impl>(session, queue, std::move(token))) {}
+
+LabelServer::~LabelServer() = default;
+
+int LabelServer::bind(int port) {
+    return impl_->bind(port);
+}
+
+void LabelServer::listen() {
+    impl_->listen();
+}
+
+void LabelServer::stop() {
+    impl_->stop();
+}
+
+} // namespace bw::host

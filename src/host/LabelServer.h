@@ -1,0 +1,42 @@
+#pragma once
+// The HTTP side of smmain serve: one page and its assets, compiled in, and a JSON interface to
+// the label being edited. Bound to 127.0.0.1 only. Every request is refused unless its Host
+// header names that address (a page of another site that got its name to resolve here, by
+// DNS rebinding, sends its own name); every request that changes something must carry the
+// session's token, which only the page served here knows; no URL reaches the file system;
+// request bodies are bounded.
+//
+// The server's threads only read requests and write answers: the label is used on the main
+// thread, through the queue.
+
+#include "host/LabelSession.h"
+#include "host/MainThreadQueue.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace bw::host {
+
+class LabelServer {
+public:
+    static constexpr std::size_t largestBody = 64 * 1024;
+    static constexpr const char* tokenHeader = "X-Session-Token";
+
+    LabelServer(LabelSession& session, MainThreadQueue& queue, std::string token);
+    ~LabelServer();
+    LabelServer(const LabelServer&) = delete;
+    LabelServer& operator=(const LabelServer&) = delete;
+
+    // Binds 127.0.0.1:`port` (0: a free port); the port bound, or -1 when it cannot be.
+    int bind(int port);
+    // Answers requests until stop(); on its own thread.
+    void listen();
+    void stop();
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace bw::host

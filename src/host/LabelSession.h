@@ -1,0 +1,101 @@
+#pragma once
+// The label file smmain serve edits: its elements as loaded, the changes the page made, and
+// the file on disk. Changes go through the elements' member tables, as a label file's "set"
+// does; only the controls the page changed are captured into the document as read, so
+// everything else in the file stays as it was.
+//
+// The file on disk is compared with the text last loaded or saved: a change by another program
+// is loaded when the page holds no unsaved change, else remembered, and a save over it must be
+// asked for. Runs on the one thread that uses the library.
+
+#include "host/LabelFile.h"
+#include "printing/LabelPrinter.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace bw::host {
+
+class LabelSession {
+public:
+    using Json = nlohmann::ordered_json;
+
+    // Loads `file`; throws LabelFileError. Pictures are made in `workFolder`.
+    LabelSession(std::filesystem::path file, std::filesystem::path workFolder);
+    ~LabelSession();
+    LabelSession(const LabelSession&) = delete;
+    LabelSession& operator=(const LabelSession&) = delete;
+
+    const std::filesystem::path& file() const { return file_; }
+    // Counts every change of what the page shows: its own edits, saves, loads from disk.
+    std::uint64_t revision() const { return revision_; }
+    bool unsaved() const { return unsaved_; }
+
+    // The label for the page: its size, the sheet's slots, each element's box, the state.
+    Json summary() const;
+    // The state alone, for the page's polling.
+    Json state() const;
+    // A control's properties with their types, defaults and current values. Throws
+    // RequestError 404 for an index past the controls.
+    Json properties(std::size_t index);
+
+    // Sets a property through the element's member table. `value` is what the page sent: a
+    // string as typed (the table converts it to the property's type), a Boolean, a number or a
+    // font object. Throws RequestError 422 with the element's message when it refuses it.
+    void setProperty(std::size_t index, std::string_view name, const Json& value);
+    // Moves and sizes an element, in twips; the position and size are snapped to 0.1 mm.
+    void place(std::size_t index, double left, double top, std::optional<double> width,
+               std::optional<double> height);
+
+    // The label drawn by its elements at `dpi`, as PNG bytes.
+    std::string picture(int dpi);
+
+    enum class SaveResult { Saved, NewerOnDisk };
+    // Writes the page's changes to the file, under the lock smmain print takes, atomically.
+    // NewerOnDisk, writing nothing, when another program changed the file since it was loaded
+    // or saved here, unless `overNewer`. Throws RequestError 423 while a print run holds the
+    // file (rather than stop answering for the run's length), 500 when it cannot be written.
+    SaveResult save(bool overNewer);
+    // Loads the file as it is on disk, dropping the page's changes. Throws RequestError 422
+    // when it does not load, keeping the label as it was.
+    void reload();
+    // The file may have changed on disk (a folder event named it).
+    void fileEvent();
+
+    // Snaps a length in twips to whole tenths of a millimetre, in twips.
+    static std::int32_t snapTwips(double twips);
+
+private:
+    struct Loaded;
+
+    std::unique_ptr<Loaded> load(const std::string& text) const;
+    // smmain check's findings for the label as it is now, per control name ("label" for the
+    // label as a whole); worked out once per revision.
+    const Json& findings() const;
+    std::optional<std::string> readDisk() const;
+    Element& element(std::size_t index);
+    // The control's change is captured into the document; it counts as unsaved.
+    void changed(std::size_t index);
+    // Why the label as it would be saved with the control at `index` would not load again;
+    // empty when it would. A change the loader would refuse is put back, so a save never
+    // writes a file that smmain refuses.
+    std::string loadProblem(std::size_t index) const;
+
+    std::filesystem::path file_;
+    std::filesystem::path workFolder_;
+    std::unique_ptr<Loaded> loaded_;
+    std::string diskText_; // the file's text as last loaded or saved here
+    std::uint64_t revision_ = 1;
+    bool unsaved_ = false;
+    bool newerOnDisk_ = false; // changed on disk while the page holds unsaved changes
+    std::string diskProblem_;  // why the file on disk does not load, if it does not
+    mutable Json findings_;
+    mutable std::uint64_t findingsRevision_ = 0;
+};
+
+} // namespace bw::host

@@ -1,0 +1,240 @@
+#!/usr/bin/env python3
+"""The page of `smmain serve` in a headless Chromium, as a person uses it: select the lot
+number, change its text and save; drag the barcode; type a width the element refuses; change
+the file on disk and see the page load it; save over a newer file only when asked.
+
+Usage: serve_page_test.py SMMAIN LABEL.json [--screenshot OUT.png]
+With --screenshot it only opens the page with the barcode selected and saves a picture.
+"""
+import json
+import os
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support import expected_conditions
+from selenium.webdriver.support.ui import WebDriverWait
+
+SMMAIN = ""
+EXAMPLE = ""
+LOT, GTIN = 3, 5
+TWIPS_PER_MM = 1440 / 25.4
+
+
+def browser(folder):
+    options = webdriver.ChromeOptions()
+    options.binary_location = "/usr/bin/chromium"
+    for flag in ("--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
+                 "--no-first-run", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync",
+                 "--disable-dev-shm-usage", "--window-size=1500,900",
+                 "--force-device-scale-factor=1", "--user-data-dir=" + str(folder)):
+        options.add_argument(flag)
+    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+
+class Server:
+    """smmain serve on a copy of the label, on a free port it picks itself."""
+
+    def __init__(self, folder):
+        self.label = pathlib.Path(folder) / "food-label.json"
+        shutil.copyfile(EXAMPLE, self.label)
+        env = dict(os.environ, BWCTRLS_REGISTRY=str(pathlib.Path(folder) / "registry"),
+                   BWCTRLS_PRINTERS=str(pathlib.Path(folder) / "printers.json"))
+        self.errors = pathlib.Path(folder) / "serve.err"
+        with open(self.errors, "w") as errors:
+            self.process = subprocess.Popen([SMMAIN, "serve", self.label.name, "--port", "0"],
+                                            stdout=subprocess.PIPE, stderr=errors, text=True,
+                                            env=env, cwd=folder)
+        line = self.process.stdout.readline()
+        found = re.search(r"http://127\.0\.0\.1:\d+/", line)
+        if not found:
+            self.stop()
+            raise RuntimeError("smmain serve did not start: " + line + self.errors.read_text())
+        self.url = found.group(0)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.process.stdout.close()
+        return self.process.returncode
+
+    def on_disk(self):
+        return json.loads(self.label.read_text())
+
+
+def replace_file(path, text):
+    """As editors save: a new file renamed over the old one."""
+    new = str(path) + ".new"
+    with open(new, "w") as f:
+        f.write(text)
+    os.replace(new, path)
+
+
+class ServePageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.profile = tempfile.mkdtemp(prefix="bw-chromium-")
+        cls.driver = browser(cls.profile)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        shutil.rmtree(cls.profile, ignore_errors=True)
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="bw-serve-")
+        self.server = Server(self.folder)
+        self.original = self.server.label.read_text()
+        self.driver.get(self.server.url)
+        self.wait = WebDriverWait(self.driver, 30)
+        self.box("LotNumber")
+
+    def tearDown(self):
+        stopped = self.server.stop()
+        errors = self.server.errors.read_text()
+        shutil.rmtree(self.folder, ignore_errors=True)
+        # SIGTERM ends the server cleanly, as Ctrl+C does.
+        self.assertEqual(stopped, 0, errors)
+
+    def box(self, name):
+        return self.wait.until(expected_conditions.presence_of_element_located(
+            (By.ID, "box-" + name)))
+
+    def select(self, name):
+        self.box(name).click()
+        self.wait.until(lambda d: name + " (" in d.find_element(By.ID, "element-title").text)
+
+    def field(self, prop):
+        return self.wait.until(expected_conditions.element_to_be_clickable(
+            (By.ID, "property-" + prop)))
+
+    def type_into(self, prop, text):
+        field = self.field(prop)
+        field.send_keys(Keys.CONTROL, "a")
+        field.send_keys(text, Keys.ENTER)
+
+    def status(self):
+        return self.driver.find_element(By.ID, "status").text
+
+    def picture(self):
+        self.wait.until(lambda d: d.execute_script(
+            "const i = document.getElementById('preview'); return i.complete && i.naturalWidth > 0"))
+        return self.driver.find_element(By.ID, "preview").screenshot_as_png
+
+    def save(self):
+        self.driver.find_element(By.ID, "save").click()
+        self.wait.until(lambda d: self.status() == "Saved")
+
+    def test_changing_the_lot_number_redraws_and_saves_it(self):
+        self.select("LotNumber")
+        self.assertEqual(self.field("Text").get_attribute("value"), "Lot [+]0041")
+        before = self.picture()
+        self.type_into("Text", "Lot [+]0777")
+        self.wait.until(lambda d: self.status() == "Unsaved changes")
+        self.wait.until(lambda d: self.picture() != before)
+        self.assertEqual(self.server.label.read_text(), self.original)
+        self.save()
+        self.assertEqual(self.server.on_disk()["controls"][LOT]["set"]["Text"], "Lot [+]0777")
+
+    def test_dragging_the_barcode_5_mm_moves_it(self):
+        box = self.box("Gtin")
+        zoom = float(self.driver.find_element(By.ID, "zoom").get_attribute("value"))
+        pixels = round(5 * 96 * zoom / 25.4)
+        ActionChains(self.driver).move_to_element(box).click_and_hold().move_by_offset(
+            pixels // 2, 0).move_by_offset(pixels - pixels // 2, 0).release().perform()
+        self.wait.until(lambda d: self.status() == "Unsaved changes")
+        self.save()
+        moved = self.server.on_disk()["controls"][GTIN]["properties"]["PLeft"] - 3498
+        self.assertIn(moved, (283, 284))
+
+    def test_a_width_of_wide_is_refused_with_the_elements_words(self):
+        self.select("LotNumber")
+        self.type_into("PWidth", "wide")
+        error = self.wait.until(lambda d: d.find_element(
+            By.CSS_SELECTOR, 'tr[data-property="PWidth"] .error'))
+        self.wait.until(lambda d: error.is_displayed() and error.text)
+        self.assertEqual(self.field("PWidth").get_attribute("aria-invalid"), "true")
+        self.assertEqual(self.status(), "Saved")
+        self.driver.find_element(By.ID, "save").click()
+        time.sleep(0.5)
+        self.assertEqual(self.server.label.read_text(), self.original)
+
+    def test_a_change_on_disk_is_loaded_into_the_page(self):
+        box = self.box("LotNumber")
+        edited = json.loads(self.original)
+        edited["controls"][LOT]["properties"]["PLeft"] = 1000
+        replace_file(self.server.label, json.dumps(edited, indent=2))
+        zoom = float(self.driver.find_element(By.ID, "zoom").get_attribute("value"))
+        expected = 1000 / 1440 * 96 * zoom
+        self.wait.until(lambda d: abs(float(
+            self.box("LotNumber").value_of_css_property("left")[:-2]) - expected) < 1)
+        self.assertEqual(self.status(), "Saved")
+
+    def test_a_save_over_a_newer_file_asks_first(self):
+        self.select("LotNumber")
+        self.type_into("Text", "Lot 1")
+        self.wait.until(lambda d: self.status() == "Unsaved changes")
+        theirs = json.loads(self.original)
+        theirs["controls"][LOT]["set"]["Text"] = "Lot [+]0900"
+        theirs_text = json.dumps(theirs, indent=2)
+        replace_file(self.server.label, theirs_text)
+        self.wait.until(lambda d: d.find_element(By.ID, "banner").is_displayed())
+        self.driver.find_element(By.ID, "save").click()
+        self.wait.until(expected_conditions.alert_is_present()).dismiss()
+        self.assertEqual(self.server.label.read_text(), theirs_text)
+        self.driver.find_element(By.ID, "save").click()
+        self.wait.until(expected_conditions.alert_is_present()).accept()
+        self.wait.until(lambda d: self.status() == "Saved")
+        self.assertEqual(self.server.on_disk()["controls"][LOT]["set"]["Text"], "Lot 1")
+
+
+def screenshot(out):
+    profile = tempfile.mkdtemp(prefix="bw-chromium-")
+    folder = tempfile.mkdtemp(prefix="bw-serve-")
+    driver = browser(profile)
+    server = Server(folder)
+    try:
+        driver.set_window_size(1500, 760)
+        driver.get(server.url)
+        wait = WebDriverWait(driver, 30)
+        wait.until(expected_conditions.presence_of_element_located((By.ID, "box-LotNumber")))
+        # The barcode, with what smmain check finds beside it.
+        driver.find_element(By.ID, "box-Gtin").click()
+        wait.until(expected_conditions.presence_of_element_located((By.ID, "property-Text")))
+        wait.until(lambda d: d.execute_script(
+            "const i = document.getElementById('preview'); return i.complete && i.naturalWidth > 0"))
+        time.sleep(0.3)
+        driver.save_screenshot(out)
+        if os.environ.get("BW_SHEET_SCREENSHOT"):
+            driver.find_element(By.ID, "view-sheet").click()
+            time.sleep(1)
+            driver.save_screenshot(os.environ["BW_SHEET_SCREENSHOT"])
+    finally:
+        server.stop()
+        driver.quit()
+        shutil.rmtree(profile, ignore_errors=True)
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    SMMAIN, EXAMPLE = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    if len(sys.argv) > 4 and sys.argv[3] == "--screenshot":
+        screenshot(sys.argv[4])
+    else:
+        unittest.main(argv=[sys.argv[0], "-v"])
