@@ -83,6 +83,7 @@ protected:
     void writeOwnProperties(PropertyBag& bag) const override;
 
 private:
+    class PanelPen;
     class Painter;
     class Painter2016;
     void layOut();
