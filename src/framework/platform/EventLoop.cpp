@@ -31,7 +31,21 @@ void EventLoop::post(Callback call) {
     if (call) posted_.push_back(std::move(call));
 }
 
+void EventLoop::postFromAnyThread(Callback call) {
+    if (!call) return;
+    {
+        const std::lock_guard lock(foreignMutex_);
+        foreign_.push_back(std::move(call));
+    }
+    clock_.wake();
+}
+
 void EventLoop::runPosted() {
+    {
+        const std::lock_guard lock(foreignMutex_);
+        for (Callback& call : foreign_) posted_.push_back(std::move(call));
+        foreign_.clear();
+    }
     // Notifications posted by these callbacks run in the same turn, after them.
     while (!posted_.empty()) {
         Callback call = std::move(posted_.front());
@@ -49,7 +63,14 @@ bool EventLoop::fireNext(Clock::TimePoint end) {
     if (next == timers_.end() || next->second.due > end) return false;
 
     Scheduled& timer = next->second;
-    clock_.sleepUntil(timer.due);
+    if (timer.due > clock_.now()) {
+        clock_.sleepUntil(timer.due);
+        // Woken early: run what was handed in, then look again, as it may change the timers.
+        if (clock_.now() < timer.due) {
+            runPosted();
+            return true;
+        }
+    }
     // Keep the callback alive even if it stops its own timer.
     const std::shared_ptr<Callback> callback = timer.callback;
     if (timer.interval.count() == 0) {
@@ -78,10 +99,12 @@ void EventLoop::runFor(std::chrono::milliseconds duration) {
 
 void EventLoop::runUntil(Clock::TimePoint end) {
     runPosted();
-    while (fireNext(end)) {
-    }
-    clock_.sleepUntil(end);
-    runPosted();
+    do {
+        while (fireNext(end)) {
+        }
+        if (clock_.now() < end) clock_.sleepUntil(end);
+        runPosted();
+    } while (clock_.now() < end);
 }
 
 } // namespace bw

@@ -1,7 +1,8 @@
 #pragma once
 // The host's single-threaded event loop: repeating timers, one-shot calls and posted
 // notifications, all run between the host's calls, never during one. Callbacks may start and
-// stop timers, their own included.
+// stop timers, their own included. Other threads (a serial port's change wait) hand work to
+// the loop with postFromAnyThread, which also wakes a loop that is waiting.
 
 #include "framework/platform/Clock.h"
 
@@ -11,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 
 namespace bw {
 
@@ -33,6 +35,8 @@ public:
     bool isRunning(TimerId id) const { return timers_.count(id) != 0; }
     // Runs `call` at the next turn of the loop.
     void post(Callback call);
+    // The same from another thread; the call still runs on the loop's thread.
+    void postFromAnyThread(Callback call);
 
     // Runs what is posted and what is due now, without waiting.
     void processEvents();
@@ -56,6 +60,8 @@ private:
     Clock& clock_;
     std::map<TimerId, Scheduled> timers_;
     std::deque<Callback> posted_;
+    std::mutex foreignMutex_;
+    std::deque<Callback> foreign_; // posted from other threads, not yet taken in
     TimerId nextId_ = 1;
     std::uint64_t nextOrder_ = 0;
 };

@@ -2,9 +2,12 @@
 
 #include "framework/base/HostError.h"
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 
@@ -18,14 +21,36 @@ HostError notOpen() {
     return HostError(err::commPortNotOpen, "The port is not open");
 }
 
+// The signal that interrupts a change wait when the port closes. Its handler does nothing and
+// is installed without SA_RESTART, so the blocked ioctl returns EINTR.
+int wakeSignal() {
+    static const int signal = [] {
+        const int number = SIGRTMIN + 7;
+        struct sigaction action {};
+        action.sa_handler = [](int) {};
+        sigemptyset(&action.sa_mask);
+        ::sigaction(number, &action, nullptr);
+        return number;
+    }();
+    return signal;
+}
+
 } // namespace
 
+struct LinuxSerialPort::Watch {
+    int fd;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> done{false};
+};
+
 LinuxSerialPort::LinuxSerialPort(EventLoop& loop, Registry registry)
-    : registry_(std::move(registry)), pollTimer_(loop, [this] { poll(); }) {
+    : loop_(loop), registry_(std::move(registry)), pollTimer_(loop, [this] { poll(); }) {
     pollTimer_.setInterval(pollInterval);
 }
 
-LinuxSerialPort::~LinuxSerialPort() = default;
+LinuxSerialPort::~LinuxSerialPort() {
+    stopWatching();
+}
 
 std::string LinuxSerialPort::devicePath(int portNumber, const Registry& registry) {
     if (const auto key =
@@ -66,17 +91,77 @@ void LinuxSerialPort::open(int portNumber) {
     applyLine(TIOCM_RTS, rts_);
     applyLine(TIOCM_DTR, dtr_);
     lastBits_ = modemBits();
-    pollTimer_.setEnabled(true);
+    startWatching();
 }
 
 void LinuxSerialPort::close() {
     if (!fd_) throw notOpen();
+    stopWatching();
     pollTimer_.setEnabled(false);
     fd_.reset();
+    setLost({});
+}
+
+void LinuxSerialPort::startWatching() {
+    wakeSignal();
+    watch_ = std::make_shared<Watch>(fd_.get());
+    enum class Report { Changed, PollInstead, Lost };
+    // Each report runs on the loop, and only while its watch is still the port's current one.
+    const auto report = [this, alive = std::weak_ptr<Watch>(watch_)](Report what,
+                                                                     std::string reason) {
+        loop_.postFromAnyThread([this, alive, what, reason = std::move(reason)] {
+            if (alive.expired()) return;
+            switch (what) {
+            case Report::Changed:
+                poll();
+                break;
+            case Report::PollInstead:
+                pollTimer_.setEnabled(true);
+                break;
+            case Report::Lost:
+                lose(reason);
+                break;
+            }
+        });
+    };
+    watcher_ = std::thread([watch = watch_, report] {
+        while (!watch->stop) {
+            if (::ioctl(watch->fd, TIOCMIWAIT, TIOCM_CTS | TIOCM_CAR) == 0) {
+                report(Report::Changed, {});
+                continue;
+            }
+            const int error = errno;
+            if (error == EINTR) continue;
+            // A device that cannot wait for changes is polled instead.
+            const bool cannotWait = error == EINVAL || error == ENOTTY || error == ENOSYS;
+            report(cannotWait ? Report::PollInstead : Report::Lost, std::strerror(error));
+            break;
+        }
+        watch->done = true;
+    });
+}
+
+void LinuxSerialPort::stopWatching() {
+    if (!watcher_.joinable()) return;
+    watch_->stop = true;
+    // The signal may come before the thread blocks again; repeat it until the thread is out.
+    while (!watch_->done) {
+        ::pthread_kill(watcher_.native_handle(), wakeSignal());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    watcher_.join();
+    watch_.reset();
+}
+
+void LinuxSerialPort::lose(const std::string& reason) {
+    if (!lostReason().empty()) return;
+    pollTimer_.setEnabled(false);
+    setLost("COM" + std::to_string(number_) + " stopped answering: " + reason);
 }
 
 int LinuxSerialPort::modemBits() const {
     if (!fd_) throw notOpen();
+    if (!lostReason().empty()) throw HostError(err::commPortInvalid, lostReason());
     int bits = 0;
     if (::ioctl(fd_.get(), TIOCMGET, &bits) != 0) return 0;
     return bits;
@@ -104,8 +189,12 @@ void LinuxSerialPort::setDtr(bool on) {
 }
 
 void LinuxSerialPort::poll() {
-    if (!fd_) return;
-    const int bits = modemBits();
+    if (!fd_ || !lostReason().empty()) return;
+    int bits = 0;
+    if (::ioctl(fd_.get(), TIOCMGET, &bits) != 0) {
+        if (errno == EIO || errno == ENODEV || errno == ENXIO) lose(std::strerror(errno));
+        return;
+    }
     const int changed = bits ^ lastBits_;
     lastBits_ = bits;
     if (changed & TIOCM_CTS) notifyChange(SerialLine::Cts);

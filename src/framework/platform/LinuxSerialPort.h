@@ -2,8 +2,11 @@
 // A serial port of this machine, by the control's port number: COMn is /dev/ttyS{n-1} unless
 // the registry maps it (HKEY_LOCAL_MACHINE "Software\bwctrls\SerialPorts", a string value
 // named "COMn" holding the device path, e.g. /dev/ttyUSB0). The modem lines are read and set
-// with the TIOCMGET/TIOCMBIS/TIOCMBIC ioctls; input changes are found by polling on the host's
-// event loop while the port is open.
+// with the TIOCMGET/TIOCMBIS/TIOCMBIC ioctls. While the port is open a thread waits for input
+// changes in the kernel (TIOCMIWAIT) and hands each to the host's event loop, so a pack is seen
+// as the line moves and nothing runs while the line is still; a device without that wait is
+// polled every 10 ms instead. A device that goes away (a USB adapter pulled) makes the port
+// lost, with the system's reason.
 
 #include "framework/platform/EventLoop.h"
 #include "framework/platform/Registry.h"
@@ -11,7 +14,9 @@
 #include "framework/platform/Timer.h"
 #include "framework/platform/UniqueFd.h"
 
+#include <memory>
 #include <string>
+#include <thread>
 
 namespace bw {
 
@@ -35,13 +40,21 @@ public:
     bool dtr() const override { return dtr_; }
 
 private:
+    struct Watch;
     int modemBits() const;
     void applyLine(int bit, bool on);
+    // On the loop: compare the lines with the last reading and report what changed.
     void poll();
+    void startWatching();
+    void stopWatching();
+    void lose(const std::string& reason);
 
+    EventLoop& loop_;
     Registry registry_;
     UniqueFd fd_;
     Timer pollTimer_;
+    std::shared_ptr<Watch> watch_; // shared with the change-wait thread while it runs
+    std::thread watcher_;
     int number_ = 1;
     bool rts_ = false;
     bool dtr_ = false;

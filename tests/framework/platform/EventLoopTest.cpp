@@ -3,7 +3,9 @@
 #include "framework/platform/Timer.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace bw;
@@ -72,4 +74,26 @@ TEST_F(EventLoopTest, TimerControlEnablesRestartsAndStops) {
     }
     loop.runFor(1s); // destroyed: stopped
     EXPECT_EQ(ticks, (std::vector<long>{350, 500, 1150}));
+}
+
+// A serial port's change wait hands its news over from its own thread: the loop runs it on its
+// own thread, at once, even while it is waiting for a timer far ahead.
+TEST(EventLoopThreads, WorkFromAnotherThreadWakesAWaitingLoop) {
+    SteadyClock steady;
+    EventLoop threaded(steady);
+    const Clock::TimePoint end = threaded.now() + 2s;
+    std::optional<Clock::TimePoint> ranAt;
+    std::thread::id ranOn;
+    std::thread other([&] {
+        std::this_thread::sleep_for(50ms); // the loop is waiting by then
+        threaded.postFromAnyThread([&] {
+            ranAt = threaded.now();
+            ranOn = std::this_thread::get_id();
+        });
+    });
+    threaded.runUntil(end);
+    other.join();
+    ASSERT_TRUE(ranAt);
+    EXPECT_LT(*ranAt, end); // not held back until the wait was over
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
