@@ -38,6 +38,7 @@ int wakeSignal() {
 } // namespace
 
 struct LinuxSerialPort::Watch {
+    explicit Watch(int descriptor) : fd(descriptor) {}
     int fd;
     std::atomic<bool> stop{false};
     std::atomic<bool> done{false};
