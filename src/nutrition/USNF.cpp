@@ -72,27 +72,34 @@ void USNF::PrepareLayout(HDC) {
     layOut();
 }
 
+// The reading area inside the border, in the orientation's reading direction; false, with the
+// layout done, when it is empty. Otherwise the previous layout's fonts and sizes are dropped.
+bool USNF::startLayout() {
+    SIZE reading =
+        Orientation(orientation()).layoutSize(window().widthTwips(), window().heightTwips());
+    inset_ = 0;
+    if (BorderStyle() == BorderStyles::bsSingleline) {
+        reading.cx -= 4 * borderWidth;
+        reading.cy -= 4 * borderWidth;
+        inset_ = 2 * borderWidth;
+    }
+    width_ = reading.cx;
+    height_ = reading.cy;
+    empty_ = width_ <= 0 || height_ <= 0;
+    if (empty_) {
+        clearLayoutStale();
+        return false;
+    }
+    fonts_.clear();
+    sizes_.clear();
+    return true;
+}
+
 // The log tag keeps the spelling stored logs and their readers know.
 void USNF::layOut() {
     if (format_ == USNFFormats::Rule2016) return layOut2016();
     guarded(host(), "NlineBox:Reformat", [&] {
-        SIZE reading =
-            Orientation(orientation()).layoutSize(window().widthTwips(), window().heightTwips());
-        inset_ = 0;
-        if (BorderStyle() == BorderStyles::bsSingleline) {
-            reading.cx -= 4 * borderWidth;
-            reading.cy -= 4 * borderWidth;
-            inset_ = 2 * borderWidth;
-        }
-        width_ = reading.cx;
-        height_ = reading.cy;
-        empty_ = width_ <= 0 || height_ <= 0;
-        if (empty_) {
-            clearLayoutStale();
-            return;
-        }
-        fonts_.clear();
-        sizes_.clear();
+        if (!startLayout()) return;
         for (const SizeKey& s : sizeTable) sizes_.emplace(s.key, height_ / s.divisor);
         margin_ = roundToInt(size("F4"));
         indent_ = roundToInt(2 * size("F4") + margin_);

@@ -86,6 +86,7 @@ private:
     class PanelPen;
     class Painter;
     class Painter2016;
+    bool startLayout();
     void layOut();
     void layOut2016();
     void paint2016(HDC hdc) const;

@@ -181,23 +181,7 @@ void USNF::SetNutrients(std::string_view values) {
 
 void USNF::layOut2016() {
     guarded(host(), "NlineBox:Reformat", [&] {
-        SIZE reading =
-            Orientation(orientation()).layoutSize(window().widthTwips(), window().heightTwips());
-        inset_ = 0;
-        if (BorderStyle() == BorderStyles::bsSingleline) {
-            reading.cx -= 4 * borderWidth;
-            reading.cy -= 4 * borderWidth;
-            inset_ = 2 * borderWidth;
-        }
-        width_ = reading.cx;
-        height_ = reading.cy;
-        empty_ = width_ <= 0 || height_ <= 0;
-        if (empty_) {
-            clearLayoutStale();
-            return;
-        }
-        fonts_.clear();
-        sizes_.clear();
+        if (!startLayout()) return;
         for (const Size2016& s : sizes2016)
             sizes_.emplace(s.key, height_ * s.points / referenceHeight);
         margin_ = roundToInt(height_ * 4 / referenceHeight);
