@@ -10,8 +10,7 @@
 #include "host/CounterSaver.h"
 #include "host/HostLabelForm.h"
 #include "host/LabelFile.h"
-#include "host/LabelFileError.h"
-#include "host/LabelFileLock.h"
+#include "host/LockedLabelFile.h"
 #include "host/PageSetUp.h"
 #include "host/ProgressBar.h"
 #include "host/SimulatedLineHost.h"
@@ -214,22 +213,9 @@ ExitCode PrintCommand::run(const PrintOptions& options, std::ostream& out, std::
                                                 std::to_string(options.quantity));
 
     // Held until the counters are saved, so another run starts from them.
-    std::optional<LabelFileLock> lock;
-    try {
-        lock.emplace(options.file, [&] {
-            err << "smmain: waiting for another smmain that prints " << options.file.string()
-                << "\n";
-        });
-    } catch (const std::system_error& e) {
-        throw CommandError(ExitCode::BadLabelFile, e.what());
-    }
-    std::optional<LabelFile> label;
-    try {
-        label.emplace(options.file);
-    } catch (const LabelFileError& e) {
-        throw CommandError(ExitCode::BadLabelFile, e.what());
-    }
-    for (const std::string& warning : label->warnings())
+    LockedLabelFile opened(options.file, err);
+    LabelFile& label = opened.label();
+    for (const std::string& warning : label.warnings())
         err << "smmain: warning: " << warning << "\n";
     if (options.quantity < 1) {
         out << "nothing printed: the quantity is " << options.quantity << "\n";
@@ -237,7 +223,7 @@ ExitCode PrintCommand::run(const PrintOptions& options, std::ostream& out, std::
     }
 
     // A paced run: the file's trigger port, or the one the command line names.
-    std::optional<LabelTrigger> trigger = label->trigger();
+    std::optional<LabelTrigger> trigger = label.trigger();
     if (options.trigger || options.triggerSim) {
         if (!trigger) trigger.emplace();
         if (options.trigger) trigger->port = *options.trigger;
@@ -252,9 +238,9 @@ ExitCode PrintCommand::run(const PrintOptions& options, std::ostream& out, std::
 
     LabelPrinter engine(host);
     engine.setDesignMode(false);
-    PageSetUp::apply(engine, label->page(), label->compensation(),
-                     options.printer.value_or(label->page().printer));
-    PageSetUp::applyModes(engine, label->flip(), label->flash(), trigger);
+    PageSetUp::apply(engine, label.page(), label.compensation(),
+                     options.printer.value_or(label.page().printer));
+    PageSetUp::applyModes(engine, label.flip(), label.flash(), trigger);
     const PrinterProfile printer = CurrentPrinter::instance().profile();
     const std::filesystem::path target = options.output.value_or(printer.port);
     // CUPS printers take the document as a job, not as a file.
@@ -263,16 +249,16 @@ ExitCode PrintCommand::run(const PrintOptions& options, std::ostream& out, std::
     if (options.output) engine.setOutputFile(options.output->string());
 
     // A barcode that would print no bars, or bars no scanner reads, stops the print here.
-    if (const std::string failure = CheckCommand::firstFailure(*label, printer.name);
+    if (const std::string failure = CheckCommand::firstFailure(label, printer.name);
         !failure.empty())
         throw CommandError(ExitCode::CheckFailed, failure + "; nothing printed");
 
-    HostLabelForm form(*label);
-    CounterSaver saver(*label);
+    HostLabelForm form(label);
+    CounterSaver saver(label);
     ProgressBar progress(options.quantity, !options.quiet);
     const std::optional<std::size_t> pacer = impressionPacer(form);
     std::int64_t impressions = 0;
-    label->setEventListener([&](std::size_t index, std::string_view event) {
+    label.setEventListener([&](std::size_t index, std::string_view event) {
         if (!iequals(event, "PlsSaveMe")) return;
         saver.request(index);
         if (index == pacer) progress.set(++impressions);
@@ -291,7 +277,7 @@ ExitCode PrintCommand::run(const PrintOptions& options, std::ostream& out, std::
     }
 
     if (trigger) {
-        PacedRun paced{engine, *label,        form,
+        PacedRun paced{engine, label,         form,
                        saver,  options,       simulated ? &*simulated : nullptr,
                        script, trigger->port, destination};
         progress.stop();
@@ -300,7 +286,7 @@ ExitCode PrintCommand::run(const PrintOptions& options, std::ostream& out, std::
 
     if (!takesWholeDocuments(printer)) {
         try {
-            CounterReservation::reserve(*label, static_cast<std::int16_t>(options.quantity));
+            CounterReservation::reserve(label, static_cast<std::int16_t>(options.quantity));
         } catch (const std::system_error& e) {
             engine.KillRun();
             engine.EndRun();
@@ -315,7 +301,7 @@ ExitCode PrintCommand::run(const PrintOptions& options, std::ostream& out, std::
     // A raster printer's counters were saved ahead for the whole run: a stopped run writes
     // back every control as it is, to match the labels that were printed.
     if (stop)
-        for (std::size_t i = 0; i < label->controlCount(); ++i) saver.request(i);
+        for (std::size_t i = 0; i < label.controlCount(); ++i) saver.request(i);
 
     // The counters must be on disk before the document that carries their labels is.
     try {
@@ -332,7 +318,7 @@ ExitCode PrintCommand::run(const PrintOptions& options, std::ostream& out, std::
     const std::int32_t sheets = engine.SheetsPrinted();
     if (stop && printed == 0 && ended)
         throw CommandError(ExitCode::RunStopped,
-                           stopMessage(*label, *stop, options.quantity) + "; nothing printed");
+                           stopMessage(label, *stop, options.quantity) + "; nothing printed");
     if (!ended || sheets == 0) {
         std::string counters = "the counters in " + options.file.string();
         if (!takesWholeDocuments(printer)) {
@@ -359,7 +345,7 @@ ExitCode PrintCommand::run(const PrintOptions& options, std::ostream& out, std::
         done += " as job " + printer.name + "-" +
                 std::to_string(gdi::GetLastJob(CurrentPrinter::instance().hdc()).jobId);
     if (stop)
-        throw CommandError(ExitCode::RunStopped, stopMessage(*label, *stop, options.quantity) +
+        throw CommandError(ExitCode::RunStopped, stopMessage(label, *stop, options.quantity) +
                                                      "; " + done + ", counters saved");
     out << done << "\n";
     return ExitCode::Ok;

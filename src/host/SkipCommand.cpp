@@ -2,9 +2,7 @@
 
 #include "host/CommandError.h"
 #include "host/CounterReservation.h"
-#include "host/LabelFile.h"
-#include "host/LabelFileError.h"
-#include "host/LabelFileLock.h"
+#include "host/LockedLabelFile.h"
 
 #include <cstdint>
 #include <limits>
@@ -20,23 +18,9 @@ ExitCode SkipCommand::run(const SkipOptions& options, std::ostream& out, std::os
                                                 std::to_string(largest) + ", not " +
                                                 std::to_string(options.quantity));
     // Held until the counters are saved, so a run printing the file meanwhile waits.
-    std::optional<LabelFileLock> lock;
+    LockedLabelFile opened(options.file, err);
     try {
-        lock.emplace(options.file, [&] {
-            err << "smmain: waiting for another smmain that prints " << options.file.string()
-                << "\n";
-        });
-    } catch (const std::system_error& e) {
-        throw CommandError(ExitCode::BadLabelFile, e.what());
-    }
-    std::optional<LabelFile> label;
-    try {
-        label.emplace(options.file);
-    } catch (const LabelFileError& e) {
-        throw CommandError(ExitCode::BadLabelFile, e.what());
-    }
-    try {
-        CounterReservation::reserve(*label, static_cast<std::int16_t>(options.quantity));
+        CounterReservation::reserve(opened.label(), static_cast<std::int16_t>(options.quantity));
     } catch (const std::system_error& e) {
         throw CommandError(ExitCode::CountersUnsaved, e.what());
     }

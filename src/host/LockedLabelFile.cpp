@@ -1,0 +1,25 @@
+#include "host/LockedLabelFile.h"
+
+#include "host/CommandError.h"
+#include "host/LabelFileError.h"
+
+#include <system_error>
+
+namespace bw::host {
+
+LockedLabelFile::LockedLabelFile(const std::filesystem::path& file, std::ostream& err) {
+    try {
+        lock_.emplace(file, [&] {
+            err << "smmain: waiting for another smmain that prints " << file.string() << "\n";
+        });
+    } catch (const std::system_error& e) {
+        throw CommandError(ExitCode::BadLabelFile, e.what());
+    }
+    try {
+        label_.emplace(file);
+    } catch (const LabelFileError& e) {
+        throw CommandError(ExitCode::BadLabelFile, e.what());
+    }
+}
+
+} // namespace bw::host
