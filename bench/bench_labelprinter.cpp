@@ -38,6 +38,7 @@ public:
     Clock::duration drawing{};
 
     std::string PrintProblem(HDC) override { return {}; }
+    std::uint32_t DrawingStamp() override { return 1; } // draws the same every time
     void LPrint(HDC hdc) override {
         const auto start = Clock::now();
         LOGFONT lf;

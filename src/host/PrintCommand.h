@@ -26,6 +26,8 @@ struct PrintOptions {
     std::optional<std::string> printer; // instead of the file's
     std::optional<std::filesystem::path> output;
     bool quiet = false;
+    // Every label recorded whole, as before shared recordings: same pages, larger output.
+    bool wholeLabels = false;
     bool quantityGiven = false; // a paced run without a quantity goes on until stopped
     // A run paced by the pack sensor on this serial port (instead of the file's trigger port).
     std::optional<std::int16_t> trigger;

@@ -51,6 +51,9 @@ int main(int argc, char** argv) {
     printCommand->add_option("-o,--output", output,
                              "file the document goes to instead of the printer's port");
     printCommand->add_flag("-q,--quiet", print.quiet, "no progress bar");
+    printCommand->add_flag("--whole-labels", print.wholeLabels,
+                           "record every serialised label whole instead of drawing only what "
+                           "changes (the same pages, a larger document)");
     std::int16_t triggerPort = 0;
     std::string triggerSim;
     CLI::Option* triggerOption = printCommand->add_option(

@@ -124,10 +124,13 @@ Variant USNF::getProperty(std::string_view name) {
 
 void USNF::setProperty(std::string_view name, const Variant& value) {
     memberTable().set(*this, name, value);
+    onMemberUsed(name);
 }
 
 Variant USNF::callMethod(std::string_view name, std::span<Variant> args) {
-    return memberTable().call(*this, name, args);
+    Variant result = memberTable().call(*this, name, args);
+    onMemberUsed(name);
+    return result;
 }
 
 const MemberTable<USNF>& USNF::memberTable() {

@@ -37,6 +37,10 @@ public:
     virtual void LPrint(HDC hdc) = 0;
     // What keeps the element from printing as it should on `hdc`; empty when nothing does.
     virtual std::string PrintProblem(HDC hdc) = 0;
+    // Changes whenever what LPrint draws may change: while it holds, one recording of the
+    // element may stand for many labels. 0: the element cannot tell, and is drawn anew for
+    // every label.
+    virtual std::uint32_t DrawingStamp() = 0;
     virtual void DoLabelIncrement() = 0;
     virtual void DoImpressionIncrement() = 0;
     virtual void DoResetIncr() = 0;

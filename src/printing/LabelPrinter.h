@@ -37,6 +37,8 @@
 
 namespace bw {
 
+class LabelLayers;
+
 class LabelPrinter : public TableObject<LabelPrinter> {
 public:
     static constexpr std::string_view packDetectedEvent = "PackDetected";
@@ -78,6 +80,12 @@ public:
     // whether it can print it; the first that cannot stops the run before that label
     // (run().stopped), and the run prints nothing more until the next StartRun.
     bool PrintLabel(LabelForm& xlabel, std::int16_t quan);
+    // A label whose elements change per impression records the elements that hold once and
+    // draws only the changing ones per label (true, the default). False records the whole
+    // label for every impression, as a turned or flashed label always is; the pages look the
+    // same either way.
+    bool recordsUnchangedOnce() const { return recordsUnchangedOnce_; }
+    void setRecordsUnchangedOnce(bool value) { recordsUnchangedOnce_ = value; }
     // Plays a finished recording into `quan` successive slots; returns false.
     bool PrintMeta(HENHMETAFILE theMeta, std::int16_t quan, HENHMETAFILE Flashmeta);
     // Lets an element draw straight onto the current page, in the last slot's mapping.
@@ -195,12 +203,21 @@ private:
 
     // The label loop.
     StepResult SMPrintLabel(LabelForm& xlabel, std::int16_t quan);
+    // One impression of a label split into layers: the steady layers recorded when they need
+    // it, played into the next slot with the changing elements drawn straight onto it.
+    StepResult printLayers(LabelLayers& layers);
     // Asks every printable element whether it can print the next label; at the first that
     // cannot, the run stops there (run().stopped) and the answer is true.
     bool stopsBefore(LabelForm& xlabel, std::int32_t played);
     void SMPrintType(LabelControl& control, bool printNormal, bool printFlipped,
                      const StepSurfaces& surfaces);
     HDC StartMeta(const RECT& window, const RECT& viewport);
+    // A context drawing straight onto `area` of the page as a recording from StartMeta
+    // played there would.
+    HDC StartPlayThrough(HDC page, const RECT& area);
+    // The frame of a label recording and the mapping StartMeta gives its surface.
+    RECT recordingFrame() const;
+    static void mapLikeRecording(HDC surface, const RECT& window, const RECT& viewport);
     void IncrementLabel(LabelForm& xlabel);
     void IncrementImpression(LabelForm& xlabel);
     void ResetImpressions(LabelForm& xlabel);
@@ -208,6 +225,10 @@ private:
                            std::int32_t& played);
     void playSlots(HENHMETAFILE theMeta, std::int16_t quan, HENHMETAFILE flashMeta,
                    std::int32_t& played);
+    // Draws a label into the slot placed on the page: the page context and its printable area.
+    using SlotDrawer = std::function<void(HDC page, const RECT& printableArea)>;
+    void playSlotsWith(const SlotDrawer& draw, std::int16_t quan, HENHMETAFILE flashMeta,
+                       std::int32_t& played);
     // Starts the page a slot needs; the labels the extra driver copies print.
     std::int32_t startSheet(HDC hdc, std::int32_t remaining);
     void placeSlot(HDC hdc, std::int32_t x, std::int32_t y);
@@ -280,6 +301,7 @@ private:
     std::int16_t settingStep_ = 0;
     bool orientationFailed_ = false;
     bool paperFailed_ = false;
+    bool recordsUnchangedOnce_ = true;
 };
 
 } // namespace bw

@@ -5,12 +5,15 @@
 
 #include "framework/errorlog/Guarded.h"
 #include "framework/gdi/Gdi.h"
+#include "framework/gdi/UniqueDC.h"
 #include "printing/DeviceMapping.h"
+#include "printing/LabelLayers.h"
 #include "printing/LabelPrinter.h"
 #include "printing/LabelPrinterDetail.h"
 #include "printing/LabelRecording.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 
 namespace bw {
@@ -136,10 +139,15 @@ bool LabelPrinter::PrintLabel(LabelForm& xlabel, std::int16_t quan) {
             });
         std::int32_t played = 0;
         if (perImpression) {
-            // Each impression is recorded anew, after the previous one's increment.
+            // Each impression is drawn anew, after the previous one's increment. Unless the
+            // label is turned or flashed, what holds from label to label is recorded once and
+            // played into every slot, so a serial costs its own drawing, not the whole label's.
+            std::optional<LabelLayers> layers;
+            if (recordsUnchangedOnce_ && quan > 1 && !flip_.FlipMode && !flash_.FlashMode)
+                layers.emplace(xlabel, host_);
             for (std::int32_t i = 1; i <= quan; ++i) {
                 if (stopsBefore(xlabel, played)) break;
-                const StepResult step = SMPrintLabel(xlabel, 1);
+                const StepResult step = layers ? printLayers(*layers) : SMPrintLabel(xlabel, 1);
                 result = step.result;
                 if (step.played == 0) break; // the printer took nothing: no count for it
                 played += step.played;
@@ -214,6 +222,35 @@ LabelPrinter::StepResult LabelPrinter::SMPrintLabel(LabelForm& xlabel, std::int1
     return step;
 }
 
+LabelPrinter::StepResult LabelPrinter::printLayers(LabelLayers& layers) {
+    StepResult step;
+    guarded(host_, "LabelPrinter:SMPrintLabel", [&] {
+        const PageGeometry& g = geometry_;
+        layers.recordStale([&](const std::vector<LabelControl*>& controls) {
+            LabelRecording recording(StartMeta(g.recordingWindow, g.recordingViewport));
+            for (LabelControl* control : controls)
+                SMPrintType(*control, true, false, StepSurfaces{recording.surface()});
+            recording.finish();
+            return recording;
+        });
+        const auto drawLayers = [&](HDC page, const RECT& printableArea) {
+            for (LabelLayers::Layer& layer : layers.layers()) {
+                if (layer.steady) {
+                    gdi::PlayEnhMetaFile(page, layer.recording.recording(), printableArea);
+                    continue;
+                }
+                const UniqueDC direct(StartPlayThrough(page, printableArea));
+                for (LabelControl* control : layer.controls)
+                    SMPrintType(*control, true, false, StepSurfaces{direct.get()});
+            }
+        };
+        guarded(host_, "LabelPrinter:PrintMeta",
+                [&] { playSlotsWith(drawLayers, 1, 0, step.played); });
+    });
+    labelClip_.reset();
+    return step;
+}
+
 void LabelPrinter::SMPrintType(LabelControl& control, bool printNormal, bool printFlipped,
                                const StepSurfaces& surfaces) {
     guarded(host_, "LabelPrinter:SMPrintType", [&] {
@@ -260,17 +297,35 @@ void LabelPrinter::ResetImpressions(LabelForm& xlabel) {
 
 // ---- Recordings --------------------------------------------------------------------------
 
+RECT LabelPrinter::recordingFrame() const {
+    // The frame is the whole printable area, so a recording played into that area lands at
+    // scale 1 wherever the window origin puts it.
+    return RECT{0, 0, geometry_.PageWidthMM * 100, geometry_.PageHeightMM * 100};
+}
+
+void LabelPrinter::mapLikeRecording(HDC surface, const RECT& window, const RECT& viewport) {
+    gdi::SetMapMode(surface, MM_TWIPS);
+    gdi::SetMapMode(surface, MM_ANISOTROPIC);
+    gdi::SetWindowExtEx(surface, window.right, window.bottom);
+    gdi::SetViewportExtEx(surface, viewport.right, viewport.bottom);
+}
+
 HDC LabelPrinter::StartMeta(const RECT& window, const RECT& viewport) {
     return guarded(host_, "LabelPrinter:StartMeta", HDC{0}, [&] {
-        // The frame is the whole printable area, so a recording played into that area lands
-        // at scale 1 wherever the window origin puts it.
-        const RECT frame{0, 0, geometry_.PageWidthMM * 100, geometry_.PageHeightMM * 100};
+        const RECT frame = recordingFrame();
         const HDC surface = gdi::CreateEnhMetaFile(printer_.hdc(), &frame);
         if (!surface) failPrinter("no label recording can be made; is the page set up?");
-        gdi::SetMapMode(surface, MM_TWIPS);
-        gdi::SetMapMode(surface, MM_ANISOTROPIC);
-        gdi::SetWindowExtEx(surface, window.right, window.bottom);
-        gdi::SetViewportExtEx(surface, viewport.right, viewport.bottom);
+        mapLikeRecording(surface, window, viewport);
+        return surface;
+    });
+}
+
+HDC LabelPrinter::StartPlayThrough(HDC page, const RECT& area) {
+    return guarded(host_, "LabelPrinter:StartMeta", HDC{0}, [&] {
+        const RECT frame = recordingFrame();
+        const HDC surface = gdi::CreatePlayThroughDC(printer_.hdc(), &frame, page, area);
+        if (!surface) failPrinter("no label can be drawn onto its slot; is the page set up?");
+        mapLikeRecording(surface, geometry_.recordingWindow, geometry_.recordingViewport);
         return surface;
     });
 }
@@ -306,6 +361,13 @@ bool LabelPrinter::printMetaCounting(HENHMETAFILE theMeta, std::int16_t quan,
 
 void LabelPrinter::playSlots(HENHMETAFILE theMeta, std::int16_t quan, HENHMETAFILE flashMeta,
                              std::int32_t& played) {
+    // A step without a recording still fills its slot, blank.
+    playSlotsWith([&](HDC page, const RECT& area) { gdi::PlayEnhMetaFile(page, theMeta, area); },
+                  quan, flashMeta, played);
+}
+
+void LabelPrinter::playSlotsWith(const SlotDrawer& draw, std::int16_t quan, HENHMETAFILE flashMeta,
+                                 std::int32_t& played) {
     const HDC hdc = printer_.hdc();
     // The slot's clip is not kept after the last slot: a later PrintControl draws unclipped.
     struct ClipRemover {
@@ -321,8 +383,7 @@ void LabelPrinter::playSlots(HENHMETAFILE theMeta, std::int16_t quan, HENHMETAFI
         }
         if (!run_.pageOpen) failPrinter("no page is open; was the run started?");
         placeSlot(hdc, run_.LabelX, run_.LabelY);
-        // A step without a recording still fills its slot, blank.
-        gdi::PlayEnhMetaFile(hdc, theMeta, printableArea);
+        draw(hdc, printableArea);
         run_.PageHasLabels = true;
         if (flash_.FlashMode)
             playFlash(hdc, flashMeta, run_.CurrentColumn - 1, run_.CurrentRow - 1);

@@ -1,5 +1,8 @@
 #include "printing/LateBoundElement.h"
 
+#include "framework/base/ErrorInfo.h"
+#include "framework/base/HostError.h"
+
 #include <span>
 
 namespace bw {
@@ -13,6 +16,15 @@ void LateBoundElement::LPrint(HDC hdc) {
 std::string LateBoundElement::PrintProblem(HDC hdc) {
     Variant handle(static_cast<std::int32_t>(hdc));
     return element_.callMethod("PrintProblem", std::span<Variant>(&handle, 1)).toString().value();
+}
+
+std::uint32_t LateBoundElement::DrawingStamp() {
+    try {
+        return static_cast<std::uint32_t>(element_.callMethod("DrawingStamp", {}).toLong().value());
+    } catch (const HostError& e) {
+        if (e.number() == err::unknownMember) return 0; // it cannot tell: drawn every label
+        throw;
+    }
 }
 
 void LateBoundElement::DoLabelIncrement() {

@@ -16,6 +16,8 @@ public:
 
     void LPrint(HDC hdc) override;
     std::string PrintProblem(HDC hdc) override;
+    // 0 for an element whose table lacks the member.
+    std::uint32_t DrawingStamp() override;
     void DoLabelIncrement() override;
     void DoImpressionIncrement() override;
     void DoResetIncr() override;

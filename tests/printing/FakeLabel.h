@@ -29,13 +29,16 @@ public:
         bool operator==(const Drawn&) const = default;
     };
     std::vector<Drawn> drawn;
-    std::string problem;           // what PrintProblem answers, once it has
+    std::string problem;     // what PrintProblem answers, once it has
+    std::uint32_t stamp = 1; // what DrawingStamp answers; an impression step moves it
+    bool stampMovesWhileDrawing = false;
     int problemFromImpression = 0; // ... counted this many impressions
 
     void LPrint(HDC hdc) override {
         journal_.push_back(name_ + ".LPrint");
         printedOn.push_back(gdi::GetObjectType(hdc));
         drawn.push_back({frame_, orientation_, angle_});
+        if (stampMovesWhileDrawing) ++stamp;
         if (failPrint) throw HostError(ErrorInfo{11, "Fake", "Division by zero", 0});
         const ScopedSelect brush(hdc, gdi::GetStockObject(BLACK_BRUSH));
         const ScopedSelect pen(hdc, gdi::GetStockObject(NULL_PEN));
@@ -44,10 +47,15 @@ public:
     std::string PrintProblem(HDC) override {
         return impressions_ >= problemFromImpression ? problem : std::string();
     }
-    void DoLabelIncrement() override { journal_.push_back(name_ + ".label"); }
+    std::uint32_t DrawingStamp() override { return stamp; }
+    void DoLabelIncrement() override {
+        journal_.push_back(name_ + ".label");
+        ++stamp;
+    }
     void DoImpressionIncrement() override {
         journal_.push_back(name_ + ".impression");
         ++impressions_;
+        ++stamp;
     }
     void DoResetIncr() override { journal_.push_back(name_ + ".reset"); }
     double CentreAngle() override { return angle_; }

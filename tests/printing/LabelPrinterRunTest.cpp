@@ -180,29 +180,71 @@ TEST_F(LabelPrinterRun, LabelsLandOnThePaperWhereTheSheetSays) {
     EXPECT_FALSE(page.ink(static_cast<int>(dots(104.5)), static_cast<int>(dots(30)))); // gap
 }
 
-TEST_F(LabelPrinterRun, PerImpressionCountersRecordEveryLabelAnew) {
+// The element with a counter per impression is drawn anew for every label, straight onto its
+// slot; the one that holds is recorded once and played into every slot.
+TEST_F(LabelPrinterRun, PerImpressionCountersDrawOnlyTheChangingElementsAnew) {
     LabelPrinter engine(host);
     ASSERT_TRUE(setUpPage(engine, Sheet{}));
     engine.setOutputFile(out("impressions.pdf").string());
     TraceLog& trace = tracePrinter();
     FakeForm form;
     FakeElement& counter = form.add("P", RECT{0, 0, 2000, 500}, true, true);
-    form.add("P", RECT{0, 600, 2000, 1100});
+    FakeElement& steady = form.add("P", RECT{0, 600, 2000, 1100});
     ASSERT_TRUE(engine.StartRun("impressions"));
     engine.PrintLabel(form, 3);
+    EXPECT_EQ(form.journal, (std::vector<std::string>{"e2.LPrint", "e1.LPrint", "e1.impression",
+                                                      "e1.LPrint", "e1.impression", "e1.LPrint",
+                                                      "e1.impression", "e1.label", "e1.reset"}));
+    EXPECT_EQ(countOf(trace, "PlayEnhMetaFile"), 3u);
+    // Both draw on what stands for a recording, so they draw as they would in one.
+    EXPECT_EQ(counter.printedOn, std::vector<int>(3, OBJ_ENHMETADC));
+    EXPECT_EQ(steady.printedOn, std::vector<int>(1, OBJ_ENHMETADC));
+
+    // Recording whole labels, both are recorded for every impression.
+    engine.setRecordsUnchangedOnce(false);
+    form.journal.clear();
+    engine.PrintLabel(form, 2);
     EXPECT_EQ(form.journal,
               (std::vector<std::string>{"e1.LPrint", "e2.LPrint", "e1.impression", "e1.LPrint",
-                                        "e2.LPrint", "e1.impression", "e1.LPrint", "e2.LPrint",
-                                        "e1.impression", "e1.label", "e1.reset"}));
-    EXPECT_EQ(countOf(trace, "PlayEnhMetaFile"), 3u);
-    EXPECT_EQ(counter.printedOn, std::vector<int>(3, OBJ_ENHMETADC));
+                                        "e2.LPrint", "e1.impression", "e1.label", "e1.reset"}));
+    EXPECT_EQ(countOf(trace, "PlayEnhMetaFile"), 5u);
+    engine.setRecordsUnchangedOnce(true);
 
     // Without one, the label is recorded once and played for every copy.
     FakeForm plain = oneElementForm();
     engine.PrintLabel(plain, 3);
     EXPECT_EQ(plain.journal, (std::vector<std::string>{"e1.LPrint", "e1.label"}));
-    EXPECT_EQ(countOf(trace, "PlayEnhMetaFile"), 6u);
+    EXPECT_EQ(countOf(trace, "PlayEnhMetaFile"), 8u);
     EXPECT_TRUE(engine.EndRun());
+}
+
+// Which elements are drawn once and which for every label: a run of steady neighbours shares
+// one recording, and anything that cannot promise the same drawing is drawn every time.
+TEST_F(LabelPrinterRun, OnlyElementsWhoseStampHoldsAreRecordedOnce) {
+    LabelPrinter engine(host);
+    ASSERT_TRUE(setUpPage(engine, Sheet{}));
+    engine.setOutputFile(out("layers.pdf").string());
+    TraceLog& trace = tracePrinter();
+    FakeForm form;
+    FakeElement& steady = form.add("P", RECT{0, 0, 500, 500});
+    FakeElement& counter = form.add("P", RECT{0, 0, 500, 500}, false, true);
+    FakeElement& second = form.add("P", RECT{0, 0, 500, 500});
+    FakeElement& mute = form.add("P", RECT{0, 0, 500, 500});
+    mute.stamp = 0; // cannot tell
+    FakeElement& restless = form.add("P", RECT{0, 0, 500, 500});
+    restless.stampMovesWhileDrawing = true;
+    FakeElement& neighbour = form.add("P", RECT{0, 0, 500, 500});
+    ASSERT_TRUE(engine.StartRun("layers"));
+    engine.PrintLabel(form, 3);
+    EXPECT_TRUE(engine.EndRun());
+    EXPECT_EQ(engine.run().LabelsPrinted, 3);
+    const std::pair<FakeElement*, std::size_t> expected[] = {
+        {&steady, 1}, {&counter, 3}, {&second, 1}, {&mute, 3}, {&restless, 3}, {&neighbour, 3}};
+    int position = 0;
+    for (const auto& [element, prints] : expected)
+        EXPECT_EQ(element->drawn.size(), prints) << "element " << ++position;
+    // Three recorded layers ({e1}, {e3}, {e5, e6}) played into each of the three slots.
+    EXPECT_EQ(countOf(trace, "PlayEnhMetaFile"), 9u);
 }
 
 // A counter step that leaves an element unable to print (a barcode whose code became invalid)
@@ -221,8 +263,8 @@ TEST_F(LabelPrinterRun, AnElementThatCannotPrintStopsTheRunBeforeItsLabel) {
     ASSERT_TRUE(engine.StartRun("stopped"));
     engine.PrintLabel(form, 5);
     EXPECT_EQ(form.journal,
-              (std::vector<std::string>{"e1.LPrint", "e2.LPrint", "e2.impression", "e1.LPrint",
-                                        "e2.LPrint", "e2.impression", "e2.label", "e2.reset"}));
+              (std::vector<std::string>{"e1.LPrint", "e2.LPrint", "e2.impression", "e2.LPrint",
+                                        "e2.impression", "e2.label", "e2.reset"}));
     EXPECT_EQ(countOf(trace, "PlayEnhMetaFile"), 2u);
     EXPECT_EQ(engine.run().LabelsPrinted, 2);
     ASSERT_TRUE(engine.run().stopped);
@@ -232,7 +274,7 @@ TEST_F(LabelPrinterRun, AnElementThatCannotPrintStopsTheRunBeforeItsLabel) {
 
     // A stopped run prints nothing more; the page with its two labels still comes out.
     engine.PrintLabel(form, 1);
-    EXPECT_EQ(form.journal.size(), 8u);
+    EXPECT_EQ(form.journal.size(), 7u);
     EXPECT_TRUE(engine.EndRun());
     EXPECT_EQ(engine.SheetsPrinted(), 1);
 
@@ -264,7 +306,8 @@ TEST_F(LabelPrinterRun, QuantityZeroStepsTheCountersOtherwiseNoneMovesForLabelsN
         {"quan -1 per impression", -1, true, true, {}},
         // The output folder is missing: the run never started, so no page can be printed.
         {"no document", 3, false, false, {"e1.LPrint"}},
-        {"no document per impression", 3, true, false, {"e1.LPrint"}},
+        // What changes per label is drawn only into a slot, so nothing is.
+        {"no document per impression", 3, true, false, {}},
     };
     for (const Case& c : cases) {
         LabelPrinter engine(host);

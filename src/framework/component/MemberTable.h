@@ -133,14 +133,22 @@ public:
     }
     void setProperty(std::string_view name, const Variant& value) override {
         T::memberTable().set(self(), name, value);
+        memberUsed(name);
     }
     Variant callMethod(std::string_view name, std::span<Variant> args) override {
-        return T::memberTable().call(self(), name, args);
+        Variant result = T::memberTable().call(self(), name, args);
+        memberUsed(name);
+        return result;
     }
     std::vector<MemberInfo> members() const override { return T::memberTable().members(); }
 
 private:
     T& self() { return static_cast<T&>(*this); }
+    // A T that keeps track of what reaches it by name (an element's drawing stamp) hears of
+    // every property set and method called, after it succeeded.
+    void memberUsed(std::string_view name) {
+        if constexpr (requires(T & t) { t.onMemberUsed(name); }) self().onMemberUsed(name);
+    }
 };
 
 } // namespace bw

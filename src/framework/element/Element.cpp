@@ -1,5 +1,6 @@
 #include "framework/element/Element.h"
 
+#include "framework/base/CaseFold.h"
 #include "framework/element/Orientation.h"
 #include "framework/element/PrinterMeasuringContext.h"
 #include "framework/errorlog/Guarded.h"
@@ -56,10 +57,18 @@ void Element::setSite(const ElementSite& site, std::string_view controlName) {
     membership_.reset();
     if (site.container) membership_.emplace(site.container->join(window_.id()));
     controlName_ = controlName;
+    drawingChanged(); // the site's ambients reach the drawing
     onSited();
 }
 
+void Element::onMemberUsed(std::string_view name) {
+    for (std::string_view query : {"LPrint", "PrintProblem", "DrawingStamp"})
+        if (iequals(name, query)) return;
+    drawingChanged();
+}
+
 void Element::recordChange(std::string_view key) {
+    drawingChanged();
     if (changes_ && !key.empty()) changes_->propertyChanged(key);
 }
 
@@ -143,6 +152,7 @@ void Element::ReDraw() {
 void Element::NotifyChange() {
     guarded(host_, tagFor("NotifyChange"), [&] {
         layoutStale_ = true;
+        drawingChanged();
         if (autoRefresh_) ReDraw();
     });
 }
@@ -183,6 +193,7 @@ void Element::drawFrame(HDC hdc, bool clear, bool lForceFocus) {
 
 void Element::storeBackColor(std::int32_t value) {
     backColor_ = value;
+    drawingChanged();
     backBrush_.reset(gdi::CreateSolidBrush(colourOf(value)));
 }
 
@@ -234,7 +245,7 @@ void Element::ResizeAction() {
             pHeight_ = window_.heightTwips();
             pWidth_ = window_.widthTwips();
             area_ = RECT{0, 0, pWidth_, pHeight_};
-            layoutStale_ = true;
+            markLayoutStale();
         }
         updateScaling();
         ReDraw();

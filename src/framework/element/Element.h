@@ -76,6 +76,13 @@ public:
     // Marks the layout stale and redraws when AutoRefresh is on.
     void NotifyChange();
     bool layoutStale() const { return layoutStale_; }
+    // Changes with every change that may change what LPrint draws (a property, a counter step,
+    // a load, a stale layout); while it holds, the element draws the same, so the print engine
+    // may play one recording of it for many labels. Never 0.
+    std::uint32_t DrawingStamp() const { return drawingStamp_; }
+    // A property was set or a method called through the member table: anything but the
+    // print engine's queries may change the drawing (a panel's Set... methods fill its cells).
+    void onMemberUsed(std::string_view name);
 
     bool AutoRefresh() const { return autoRefresh_; }
     void setAutoRefresh(bool value); // true redraws at once
@@ -124,7 +131,10 @@ public:
     void setEnabled(bool value);
     // The host's extender tag; "CLEARRECT" makes the element paint its background on print.
     const std::string& Tag() const { return tag_; }
-    void setTag(std::string value) { tag_ = std::move(value); }
+    void setTag(std::string value) {
+        tag_ = std::move(value);
+        drawingChanged();
+    }
 
     // ---- Persistence -------------------------------------------------------------------
     // A new element: the defaults, and the default printer's context of now.
@@ -172,8 +182,14 @@ protected:
 
     // "<class>:<routine>", the log tag of a routine of this element.
     std::string tagFor(std::string_view routine) const;
+    // Reports a property change to the container; the drawing may change with it.
     void recordChange(std::string_view key);
-    void markLayoutStale() { layoutStale_ = true; }
+    // Whatever LPrint draws may have changed (state no property setter reports).
+    void drawingChanged() { drawingStamp_ = drawingStamp_ == UINT32_MAX ? 1 : drawingStamp_ + 1; }
+    void markLayoutStale() {
+        layoutStale_ = true;
+        drawingChanged();
+    }
     void clearLayoutStale() { layoutStale_ = false; }
     // Setting Bold or assigning a Font: a bold font draws a heavier border.
     void adoptBorderWidthFor(bool bold) { borderWidth_ = ElementFrame::borderWidthFor(bold); }
@@ -210,6 +226,7 @@ private:
     RECT area_{};
     std::int16_t orientation_ = orientations::Normal;
     bool layoutStale_ = true;
+    std::uint32_t drawingStamp_ = 1;
     bool autoRefresh_ = true;
     bool designmode_ = true;
     bool isSelected_ = false;

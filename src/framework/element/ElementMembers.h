@@ -94,6 +94,10 @@ MemberTable<T>& addElementMembers(MemberTable<T>& t, const ElementMemberSet& set
     t.method("PrintProblem", {"thehdc"}, V::String, [](T& e, std::span<Variant> args) {
         return Variant(e.PrintProblem(handleArgument(args[0])));
     });
+    // A Long of the stamp's bits: equal answers mean the element draws the same.
+    t.method("DrawingStamp", {}, V::Long, [](T& e, std::span<Variant>) {
+        return Variant(static_cast<std::int32_t>(e.DrawingStamp()));
+    });
     t.method("ReDraw", {}, V::Empty, [](T& e, std::span<Variant>) {
         e.ReDraw();
         return Variant();

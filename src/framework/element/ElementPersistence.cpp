@@ -8,6 +8,7 @@
 namespace bw {
 
 void Element::InitProperties() {
+    drawingChanged();
     guarded(host_, tagFor("InitProperties"), [&] {
         currentPrinterHdc_ = defaultPrinterHdc();
         initOwnProperties();
@@ -16,6 +17,7 @@ void Element::InitProperties() {
 
 void Element::ReadProperties(const PropertyBag& bag) {
     const std::string tag = tagFor("ReadProperties");
+    drawingChanged();
     guarded(host_, tag, [&] {
         const PropertyReader in(bag, host_, tag, alertsLoadFailures());
         const ElementKeys& k = keys_;
@@ -35,7 +37,7 @@ void Element::ReadProperties(const PropertyBag& bag) {
         if (!k.enabled.empty()) window_.setEnabled(in.readBool(k.enabled, true));
         if (!k.designmode.empty()) designmode_ = in.readBool(k.designmode, true);
         borderWidth_ = ElementFrame::normalBorderWidth;
-        layoutStale_ = true;
+        markLayoutStale();
         readOwnProperties(in);
     });
 }

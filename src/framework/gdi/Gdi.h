@@ -162,5 +162,11 @@ HDC CreateEnhMetaFile(HDC reference, const RECT* frame, std::string_view descrip
 HENHMETAFILE CloseEnhMetaFile(HDC hdc);
 bool PlayEnhMetaFile(HDC hdc, HENHMETAFILE recording, const RECT& rect);
 bool DeleteEnhMetaFile(HENHMETAFILE recording);
+// A context that draws straight onto `target` what a recording made with
+// CreateEnhMetaFile(reference, frame) would draw there when played into `rect`: the same
+// device units and facts, landing on the same pixels, inside the clip `target` has now. For
+// drawing that changes with every label, where a recording of its own would cost more than
+// the drawing. Delete it (DeleteDC) before `target` ends its page.
+HDC CreatePlayThroughDC(HDC reference, const RECT* frame, HDC target, const RECT& rect);
 
 } // namespace bw::gdi

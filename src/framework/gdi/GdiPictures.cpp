@@ -105,10 +105,12 @@ std::shared_ptr<BitmapObject> decodePng(std::span<const std::byte> bytes, std::s
     return bitmap;
 }
 
-// The pixel of an image-backed context at a logical point; null outside its surface.
+// The pixel of an image-backed context at a logical point; null outside its surface. A
+// play-through context has no pixels of its own, as the recording it stands for has none.
 std::uint32_t* pixelAt(DeviceContext& dc, int x, int y) {
     cairo_surface_t* s = dc.surface();
-    if (cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE) return nullptr;
+    if (dc.kind == DcKind::PlayThrough || cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE)
+        return nullptr;
     double px = dc.toDeviceX(x), py = dc.toDeviceY(y);
     cairo_matrix_transform_point(&dc.baseMatrix(), &px, &py);
     const double fx = std::floor(px), fy = std::floor(py);

@@ -8,6 +8,7 @@
 #include "framework/gdi/detail/HandleTable.h"
 
 #include <cmath>
+#include <optional>
 
 namespace bw::gdi {
 
@@ -22,18 +23,20 @@ double unitsPerHundredthMM(int deviceUnits, int dpi) {
     return mm > 0 ? deviceUnits / (mm * 100.0) : dpi / 2540.0;
 }
 
-} // namespace
-
-HDC CreateEnhMetaFile(HDC reference, const RECT* frame, std::string_view description) {
+// The facts of a recording context made against `reference` (none: the defaults).
+std::optional<DeviceFacts> recordingFacts(HDC reference) {
     DeviceFacts facts;
     if (reference) {
         const DeviceContext* ref = findDC(reference);
-        if (!ref) return 0;
+        if (!ref) return std::nullopt;
         facts = ref->facts;
     }
     facts.technology = DT_METAFILE;
-    auto dc = std::make_shared<DeviceContext>(DcKind::Recording, facts);
-    dc->recordingDescription = std::string(description);
+    return facts;
+}
+
+// The frame of a recording in its device units: the whole printable area without one.
+std::optional<cairo_rectangle_t> recordingFrame(const DeviceFacts& facts, const RECT* frame) {
     cairo_rectangle_t extents{0, 0, double(facts.printableWidth), double(facts.printableHeight)};
     if (frame) {
         const double sx = unitsPerHundredthMM(facts.printableWidth, facts.dpiX);
@@ -42,18 +45,78 @@ HDC CreateEnhMetaFile(HDC reference, const RECT* frame, std::string_view descrip
         const double top = frame->top * sy;
         const double right = frame->right * sx;
         const double bottom = frame->bottom * sy;
-        if (!(right > left) || !(bottom > top)) return 0;
+        if (!(right > left) || !(bottom > top)) return std::nullopt;
         extents = {left, top, right - left, bottom - top};
     }
-    if (!(extents.width > 0) || !(extents.height > 0)) return 0;
-    dc->recordingFrame = extents;
+    if (!(extents.width > 0) || !(extents.height > 0)) return std::nullopt;
+    return extents;
+}
+
+// Where a recording with `frame` lands on `rect` of `target`: its frame's corner moves to the
+// rectangle's corner pixel and the frame maps onto the rectangle, which may flip an axis.
+struct Placement {
+    POINT corner;
+    double scaleX, scaleY;
+    cairo_rectangle_t frame;
+
+    // None when the rectangle is empty in device units.
+    static std::optional<Placement> of(const DeviceContext& target, const cairo_rectangle_t& frame,
+                                       const RECT& rect) {
+        const POINT topLeft = target.toDevicePixel(rect.left, rect.top);
+        const POINT bottomRight = target.toDevicePixel(rect.right, rect.bottom);
+        const double width = bottomRight.x - topLeft.x;
+        const double height = bottomRight.y - topLeft.y;
+        if (width == 0 || height == 0) return std::nullopt;
+        return Placement{topLeft, width / frame.width, height / frame.height, frame};
+    }
+    // The same steps on a context and on a matrix, so both give the very same transformation.
+    void apply(cairo_t* c) const {
+        cairo_translate(c, corner.x, corner.y);
+        cairo_scale(c, scaleX, scaleY);
+        cairo_translate(c, -frame.x, -frame.y);
+    }
+    void apply(cairo_matrix_t& m) const {
+        cairo_matrix_translate(&m, corner.x, corner.y);
+        cairo_matrix_scale(&m, scaleX, scaleY);
+        cairo_matrix_translate(&m, -frame.x, -frame.y);
+    }
+};
+
+} // namespace
+
+HDC CreateEnhMetaFile(HDC reference, const RECT* frame, std::string_view description) {
+    const std::optional<DeviceFacts> facts = recordingFacts(reference);
+    if (!facts) return 0;
+    const std::optional<cairo_rectangle_t> extents = recordingFrame(*facts, frame);
+    if (!extents) return 0;
+    auto dc = std::make_shared<DeviceContext>(DcKind::Recording, *facts);
+    dc->recordingDescription = std::string(description);
+    dc->recordingFrame = *extents;
     // Bounded far beyond the frame: drawing beyond it (a wide pen on its edge) is kept, as in a
     // metafile. Not unbounded: cairo's PDF output never frees an unbounded recording it played.
     constexpr double reach = 1 << 20; // device units; within cairo's fixed-point range
-    const cairo_rectangle_t bounds{extents.x - reach, extents.y - reach, extents.width + 2 * reach,
-                                   extents.height + 2 * reach};
+    const cairo_rectangle_t bounds{extents->x - reach, extents->y - reach,
+                                   extents->width + 2 * reach, extents->height + 2 * reach};
     dc->setSurface(
         CairoSurface(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &bounds)));
+    return HandleTable::instance().add(std::move(dc));
+}
+
+HDC CreatePlayThroughDC(HDC reference, const RECT* frame, HDC target, const RECT& rect) {
+    const std::optional<DeviceFacts> facts = recordingFacts(reference);
+    DeviceContext* page = findDC(target);
+    if (!facts || !page) return 0;
+    const std::optional<cairo_rectangle_t> extents = recordingFrame(*facts, frame);
+    if (!extents) return 0;
+    const std::optional<Placement> placement = Placement::of(*page, *extents, rect);
+    if (!placement) return 0;
+    cairo_matrix_t base = page->baseMatrix();
+    placement->apply(base);
+    auto dc = std::make_shared<DeviceContext>(DcKind::PlayThrough, *facts);
+    dc->recordingFrame = *extents;
+    if (page->state.clip)
+        dc->outerClip = DeviceContext::OuterClip{*page->state.clip, page->baseMatrix()};
+    dc->setSurface(shareSurface(page->surface()), base);
     return HandleTable::instance().add(std::move(dc));
 }
 
@@ -78,17 +141,13 @@ bool PlayEnhMetaFile(HDC hdc, HENHMETAFILE handle, const RECT& rect) {
     if (!dc || !recording) return false;
     dc->log("PlayEnhMetaFile",
             {double(rect.left), double(rect.top), double(rect.right), double(rect.bottom)});
-    const POINT topLeft = dc->toDevicePixel(rect.left, rect.top);
-    const POINT bottomRight = dc->toDevicePixel(rect.right, rect.bottom);
-    const double width = bottomRight.x - topLeft.x;
-    const double height = bottomRight.y - topLeft.y;
-    if (width == 0 || height == 0) return false;
+    const cairo_rectangle_t frame{recording->frameLeft, recording->frameTop, recording->frameWidth,
+                                  recording->frameHeight};
+    const std::optional<Placement> placement = Placement::of(*dc, frame, rect);
+    if (!placement) return false;
     cairo_t* c = dc->cr();
     CairoSaveGuard guard(c);
-    // The frame maps onto the rectangle, which may flip an axis.
-    cairo_translate(c, topLeft.x, topLeft.y);
-    cairo_scale(c, width / recording->frameWidth, height / recording->frameHeight);
-    cairo_translate(c, -recording->frameLeft, -recording->frameTop);
+    placement->apply(c);
     cairo_set_source_surface(c, recording->surface.get(), 0, 0);
     cairo_paint(c);
     return cairo_status(c) == CAIRO_STATUS_SUCCESS;

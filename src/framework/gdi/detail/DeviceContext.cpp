@@ -22,6 +22,7 @@ int DeviceContext::objectType() const {
     case DcKind::Memory:
         return OBJ_MEMDC;
     case DcKind::Recording:
+    case DcKind::PlayThrough: // elements draw on it as on a recording
         return OBJ_ENHMETADC;
     default:
         return OBJ_DC;
@@ -73,14 +74,29 @@ void DeviceContext::applyMapMode(int mode) {
     state.viewportExt = {facts.dpiX, -facts.dpiY};
 }
 
+namespace {
+
+// Clips `c` to `region` given in the units of its current matrix; an empty region clips
+// everything away.
+void clipTo(cairo_t* c, const Region& region) {
+    cairo_new_path(c);
+    for (const RECT& r : region.rects())
+        cairo_rectangle(c, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    cairo_clip(c);
+}
+
+} // namespace
+
 void DeviceContext::applyClip() {
     cairo_t* c = cr_.get();
     cairo_reset_clip(c);
-    if (!state.clip) return;
-    cairo_new_path(c);
-    for (const RECT& r : state.clip->rects())
-        cairo_rectangle(c, r.left, r.top, r.right - r.left, r.bottom - r.top);
-    cairo_clip(c); // an empty region clips everything away
+    if (outerClip) {
+        // Built as the target built it, so the clip is the very same path.
+        cairo_set_matrix(c, &outerClip->matrix);
+        clipTo(c, outerClip->region);
+        cairo_set_matrix(c, &base_);
+    }
+    if (state.clip) clipTo(c, *state.clip);
 }
 
 void DeviceContext::clearPath() {

@@ -20,7 +20,9 @@ namespace bw {
 
 struct PrinterProfile;
 
-enum class DcKind { Printer, Window, Memory, Recording, Trace };
+// PlayThrough: a context that draws straight onto another's surface as a recording played
+// there would land (see CreatePlayThroughDC).
+enum class DcKind { Printer, Window, Memory, Recording, PlayThrough, Trace };
 
 // What GetDeviceCaps reports, in device units.
 struct DeviceFacts {
@@ -117,6 +119,14 @@ public:
 
     // Clip of the state applied to the cairo context (call after the clip or surface changes).
     void applyClip();
+
+    // A clip beneath the state's that no SelectClipRgn lifts: a play-through context keeps the
+    // clip its target had, in the target's device units under the target's base matrix.
+    struct OuterClip {
+        Region region;
+        cairo_matrix_t matrix;
+    };
+    std::optional<OuterClip> outerClip;
 
     // Trace contexts log every call; others ignore this.
     std::unique_ptr<TraceLog> trace;
