@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cairo.h>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -46,6 +47,29 @@ public:
                     4);
         return static_cast<std::uint8_t>((((px >> 16) & 0xFF) + ((px >> 8) & 0xFF) + (px & 0xFF)) /
                                          3);
+    }
+
+    // How two pictures of the same size differ: the pixels that differ at all, and the largest
+    // difference of one colour channel.
+    struct Difference {
+        long pixels = 0;
+        int largest = 0;
+    };
+    Difference differenceFrom(const PngPicture& other) const {
+        Difference d;
+        const unsigned char* a = cairo_image_surface_get_data(surface_);
+        const unsigned char* b = cairo_image_surface_get_data(other.surface_);
+        const int stride = cairo_image_surface_get_stride(surface_);
+        for (int y = 0; y < height(); ++y)
+            for (int x = 0; x < width(); ++x) {
+                const unsigned char* p = a + y * stride + x * 4;
+                const unsigned char* q = b + y * stride + x * 4;
+                int largest = 0;
+                for (int c = 0; c < 4; ++c) largest = std::max(largest, std::abs(p[c] - q[c]));
+                d.pixels += largest > 0;
+                d.largest = std::max(d.largest, largest);
+            }
+        return d;
     }
 
 private:
