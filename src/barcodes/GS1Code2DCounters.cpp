@@ -10,7 +10,7 @@ namespace bw {
 // Without counters the token text is the code, spaces and all, for the checks to refuse; with
 // them a space ends a counter and is removed, and an SSCC gets its check digit.
 std::string GS1Code2D::derivedCode() const {
-    return counters_.code(true);
+    return counters_.code(/*completeSSCC=*/true);
 }
 
 std::string GS1Code2D::InsertIncrement(const std::string& s, std::int16_t i) {

@@ -31,8 +31,8 @@ public:
     bool hasLabelIncr() const { return hasLabelIncr_; }
     bool hasImpressionIncr() const { return hasImpressionIncr_; }
 
-    // The code of the token text. Without counters it is the token text, spaces and all, for
-    // the encoder to refuse; with them, codeOf() it.
+    // The code of the token text: without counters the token text itself, whose spaces are
+    // data; with them, codeOf(token text).
     std::string code(bool completeSSCC) const;
     // `t` with every SSCC completed by its check digit (when `completeSSCC`), then its tokens
     // and spaces removed: a space ends a counter and is no part of the code.
