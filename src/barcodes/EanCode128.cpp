@@ -29,9 +29,8 @@ void EanCode128::newElement() {
     setCodeTypeField(0); // GS1 from AI text
     text_ = newElementCode;
     ssccPrefix_.clear();
-    tokenText_.clear();
-    templateText_.clear();
-    hasLabelIncr_ = hasImpressionIncr_ = hasSSCC_ = false;
+    counters_.clear();
+    hasSSCC_ = false;
     codeStatus_ = 0;
     newBoxSettings();
     loadTables();
@@ -73,12 +72,8 @@ void EanCode128::setText(const std::string& value) {
     guarded(host(), tagFor("Text"), [&] {
         // Setting the same token text again must not restart its counters; once Text no
         // longer follows from it (a new code type put a sample there) it is taken again.
-        if (value == tokenText_ && text_ == derivedCode()) return;
-        templateText_ = tokenText_ = value;
-        hasLabelIncr_ =
-            value.find("[+0]") != std::string::npos || value.find("[+]") != std::string::npos;
-        hasImpressionIncr_ =
-            value.find("[++0]") != std::string::npos || value.find("[++]") != std::string::npos;
+        if (value == counters_.tokenText() && text_ == derivedCode()) return;
+        counters_.take(value);
         hasSSCC_ = value.find("(00)") != std::string::npos;
         text_ = derivedCode();
         recordChange("code");

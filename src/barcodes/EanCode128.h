@@ -18,6 +18,7 @@
 #include "barcodes/Code128Layout.h"
 #include "barcodes/CodeTypes.h"
 #include "barcodes/Gs1Encoder.h"
+#include "barcodes/TokenCounters.h"
 #include "framework/component/MemberTable.h"
 
 #include <cstdint>
@@ -43,8 +44,8 @@ public:
     std::int16_t CodeStatus() const override { return codeStatus_; }
     bool hasSymbol() const override { return codeStatus_ == 0; }
     std::string codeError() const override { return codeError_; }
-    const std::string& tokenText() const { return tokenText_; }
-    const std::string& templateText() const { return templateText_; }
+    const std::string& tokenText() const { return counters_.tokenText(); }
+    const std::string& templateText() const { return counters_.templateText(); }
     bool HasSSCC() const { return hasSSCC_; }
     // The SSCC's extension digit and GS1 Company Prefix (2 to 13 digits), which every SSCC of
     // the code must start with; a counter that carries into them stops the element from
@@ -56,8 +57,8 @@ public:
     const std::string& readableText() const { return readableText_; }
 
     // ---- Counters ------------------------------------------------------------------------
-    bool HasLabelIncr() const { return hasLabelIncr_; }
-    bool HasImpressionIncr() const { return hasImpressionIncr_; }
+    bool HasLabelIncr() const { return counters_.hasLabelIncr(); }
+    bool HasImpressionIncr() const { return counters_.hasImpressionIncr(); }
     // `s` with the counter at position `i` (1-based) advanced by one, keeping its width.
     std::string InsertIncrement(const std::string& s, std::int16_t i);
     void DoLabelIncrement();
@@ -101,15 +102,12 @@ private:
     Code128Layout layout_;
 
     std::string text_;
-    std::string tokenText_;
-    std::string templateText_;
+    TokenCounters counters_{CounterCarry::Drop};
     std::int16_t codeStatus_ = 0;
     std::string codeError_;
     std::vector<std::uint8_t> codes_;
     std::vector<std::uint8_t> bars_;
     std::string readableText_;
-    bool hasLabelIncr_ = false;
-    bool hasImpressionIncr_ = false;
     bool hasSSCC_ = false;
     std::string ssccPrefix_;
 };

@@ -2,27 +2,22 @@
 // keeps its width and wraps (99 becomes 00) instead of growing as AutoText's do.
 
 #include "barcodes/EanCode128.h"
-#include "framework/counters/IncrementCounters.h"
 #include "framework/errorlog/Guarded.h"
-
-#include <algorithm>
 
 namespace bw {
 
 std::string EanCode128::StripCodeTokens(const std::string& t) const {
-    std::string code = stripIncrementTokens(hasSSCC_ ? Gs1Encoder::SSCCCheck(t) : t);
-    std::erase(code, ' ');
-    return code;
+    return TokenCounters::codeOf(t, hasSSCC_);
 }
 
 // Without counters the token text is the code, spaces and all.
 std::string EanCode128::derivedCode() const {
-    return hasLabelIncr_ || hasImpressionIncr_ ? StripCodeTokens(tokenText_) : tokenText_;
+    return counters_.code(hasSSCC_);
 }
 
 std::string EanCode128::InsertIncrement(const std::string& s, std::int16_t i) {
     return guarded(host(), tagFor("InsertIncrement"), s,
-                   [&] { return insertIncrement(s, i, CounterCarry::Drop); });
+                   [&] { return counters_.insertIncrement(s, i); });
 }
 
 void EanCode128::codeFromTokens() {
@@ -34,25 +29,17 @@ void EanCode128::codeFromTokens() {
 
 void EanCode128::DoLabelIncrement() {
     guarded(host(), tagFor("DoLabelIncrement"), [&] {
-        if (!hasLabelIncr_) return;
-        tokenText_ = labelIncrementStep(tokenText_, CounterCarry::Drop).text;
-        codeFromTokens();
+        if (counters_.labelStep()) codeFromTokens();
     });
 }
 
 void EanCode128::DoImpressionIncrement() {
-    if (!hasImpressionIncr_) return;
-    tokenText_ = impressionIncrementStep(tokenText_, CounterCarry::Drop).text;
-    codeFromTokens();
+    if (counters_.impressionStep()) codeFromTokens();
 }
 
 void EanCode128::DoResetIncr() {
     guarded(host(), tagFor("DoResetIncr"), [&] {
-        if (!hasImpressionIncr_) return;
-        CounterStep reset = resetIncrementStep(tokenText_, templateText_);
-        if (reset.tokens == 0) return;
-        tokenText_ = std::move(reset.text);
-        codeFromTokens();
+        if (counters_.resetStep()) codeFromTokens();
     });
 }
 

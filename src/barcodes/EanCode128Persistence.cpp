@@ -16,9 +16,8 @@ constexpr std::string_view defaultCode = "(10)123456";
 // stored CodeStatus never counts.
 void EanCode128::readOwnProperties(const PropertyReader& in) {
     text_ = in.readString("code", std::string(defaultCode));
-    tokenText_.clear();
-    templateText_.clear();
-    hasLabelIncr_ = hasImpressionIncr_ = hasSSCC_ = false;
+    counters_.clear();
+    hasSSCC_ = false;
     readCodeType(in);
     ssccPrefix_ = in.readString("SSCCPrefix", std::string());
     readBoxSettings(in);

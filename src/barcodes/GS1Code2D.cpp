@@ -4,7 +4,6 @@
 
 #include "barcodes/Gs1DigitalLink.h"
 #include "framework/base/Rounding.h"
-#include "framework/counters/IncrementCounters.h"
 #include "framework/element/PrinterMeasuringContext.h"
 #include "framework/errorlog/Guarded.h"
 
@@ -29,9 +28,7 @@ void GS1Code2D::initOwnProperties() {
 // A new element has no counters until the host sets a token text.
 void GS1Code2D::newElement() {
     text_ = newElementCode;
-    tokenText_.clear();
-    templateText_.clear();
-    hasLabelIncr_ = hasImpressionIncr_ = false;
+    counters_.clear();
     carrier_ = static_cast<std::int16_t>(Gs1Carrier::DataMatrix);
     domain_ = Gs1DigitalLink::defaultDomain;
     humanReadable_ = true;
@@ -47,11 +44,8 @@ void GS1Code2D::encode() {
 
 void GS1Code2D::setText(const std::string& value) {
     guarded(host(), tagFor("Text"), [&] {
-        if (value == tokenText_ && text_ == derivedCode()) return;
-        templateText_ = tokenText_ = value;
-        const TokenScan scan = scanIncrementTokens(value);
-        hasLabelIncr_ = scan.hasLabelIncr;
-        hasImpressionIncr_ = scan.hasImpressionIncr;
+        if (value == counters_.tokenText() && text_ == derivedCode()) return;
+        counters_.take(value);
         text_ = derivedCode();
         recordChange("code");
         encode();

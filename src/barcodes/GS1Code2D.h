@@ -14,6 +14,7 @@
 #include "barcodes/BarcodeElement.h"
 #include "barcodes/Gs1MatrixEncoder.h"
 #include "barcodes/MatrixLayout.h"
+#include "barcodes/TokenCounters.h"
 #include "framework/component/MemberTable.h"
 
 #include <cstdint>
@@ -44,11 +45,11 @@ public:
     bool hasSymbol() const override { return symbol_.encoded(); }
     std::string codeError() const override { return symbol_.error; }
     const Gs1MatrixSymbol& symbol() const { return symbol_; }
-    const std::string& tokenText() const { return tokenText_; }
+    const std::string& tokenText() const { return counters_.tokenText(); }
 
     // ---- Counters ------------------------------------------------------------------------
-    bool HasLabelIncr() const { return hasLabelIncr_; }
-    bool HasImpressionIncr() const { return hasImpressionIncr_; }
+    bool HasLabelIncr() const { return counters_.hasLabelIncr(); }
+    bool HasImpressionIncr() const { return counters_.hasImpressionIncr(); }
     std::string InsertIncrement(const std::string& s, std::int16_t i);
     void DoLabelIncrement();
     // Not trapped here: a failure reaches the print engine, which logs it.
@@ -87,13 +88,10 @@ private:
     Gs1MatrixSymbol symbol_;
     MatrixLayout layout_;
     std::string text_;
-    std::string tokenText_;
-    std::string templateText_;
+    TokenCounters counters_{CounterCarry::Widen};
     std::int16_t carrier_ = 0;
     std::string domain_;
     bool humanReadable_ = true;
-    bool hasLabelIncr_ = false;
-    bool hasImpressionIncr_ = false;
 };
 
 } // namespace bw

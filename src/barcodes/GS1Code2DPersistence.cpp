@@ -23,9 +23,7 @@ constexpr std::array<std::string_view, 16> keyOrder{
 // The code is encoded again, so a stored CodeStatus never counts.
 void GS1Code2D::readOwnProperties(const PropertyReader& in) {
     text_ = in.readString("code", std::string(defaultCode));
-    tokenText_.clear();
-    templateText_.clear();
-    hasLabelIncr_ = hasImpressionIncr_ = false;
+    counters_.clear();
     const std::int32_t carrier = in.readLong("Carrier", 0);
     carrier_ =
         carrier < 0 || carrier > 0x7FFF ? std::int16_t{-1} : static_cast<std::int16_t>(carrier);
