@@ -12,6 +12,7 @@ namespace bw::host {
 class SimulatedLineHost final : public HeadlessHost {
 public:
     EventLoop& eventLoop() override { return loop_; }
+    bool showsDesignViews() const override { return false; }
     std::unique_ptr<SerialPort> createSerialPort() override { return serial_.createPort(); }
     SerialPortSimulator& serial() { return serial_; }
 

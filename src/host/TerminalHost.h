@@ -15,6 +15,7 @@ public:
     // `interactive`: whether a person answers on `in` (standard input is a terminal).
     TerminalHost(std::istream& in, std::ostream& out, bool interactive)
         : in_(in), out_(out), interactive_(interactive) {}
+    bool showsDesignViews() const override { return false; }
 
 protected:
     std::optional<std::string> showPrinterDialog(std::string_view title) override;

@@ -29,6 +29,10 @@ struct Case {
     nlohmann::json moved{}; // properties changed to make it overlap its neighbours
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class SmmainSerialRun : public ::testing::TestWithParam<Case> {
 protected:
     SmmainSerialRun() {

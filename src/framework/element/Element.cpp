@@ -144,7 +144,7 @@ void Element::ReDraw() {
     guarded(host_, tagFor("ReDraw"), [&] {
         if (!autoRefresh_) return;
         if (layoutStale_) PrepareLayout(PrinterMeasuringContext::prepare());
-        PrintContent(window_.hdc());
+        if (host_.showsDesignViews()) PrintContent(window_.hdc());
         layoutStale_ = false;
     });
 }

@@ -86,6 +86,10 @@ public:
     // True while the host runs labels; a designer host answers false, and the elements then
     // show what helps a person place them (an empty text box shows its name).
     virtual bool userMode() const { return true; }
+    // Whether the elements' own windows are shown. A host without a screen (the command
+    // line) answers false: elements then lay out as the design view would but skip drawing
+    // it, which no one would see.
+    virtual bool showsDesignViews() const { return true; }
 
 protected:
     virtual std::optional<FontChoice> showFontDialog(const FontChoice& preset,
