@@ -83,8 +83,9 @@ bool ResetDC(HDC hdc, const DEVMODE& requested) {
     if (!paper) return false;
     dc->facts = printerFacts(*dc->printerProfile, *paper, settings);
     dc->printer->settings = settings;
-    dc->log("ResetDC", {double(settings.dmPaperSize), double(settings.dmOrientation),
-                        double(settings.dmCopies)});
+    if (dc->trace)
+        dc->log("ResetDC", {double(settings.dmPaperSize), double(settings.dmOrientation),
+                            double(settings.dmCopies)});
     return true;
 }
 

@@ -191,7 +191,7 @@ bool writeHeldCopies(const DeviceContext& dc, DeviceContext::Document& d) {
 int StartDoc(HDC hdc, const DOCINFO& doc) {
     DeviceContext* dc = printerDC(hdc);
     if (!dc || dc->document) return SP_ERROR;
-    dc->log("StartDoc", {}, doc.lpszDocName);
+    if (dc->trace) dc->log("StartDoc", {}, doc.lpszDocName);
     DeviceContext::Document d;
     d.title = doc.lpszDocName;
     d.toQueue = doc.lpszOutput.empty() && printsToQueue(*dc);
@@ -240,7 +240,7 @@ int StartDoc(HDC hdc, const DOCINFO& doc) {
 int StartPage(HDC hdc) {
     DeviceContext* dc = printerDC(hdc);
     if (!dc || !dc->document || dc->document->pageOpen || dc->document->failed) return SP_ERROR;
-    dc->log("StartPage", {});
+    if (dc->trace) dc->log("StartPage", {});
     DeviceContext::Document& d = *dc->document;
     if (!writeHeldCopies(*dc, d)) {
         d.failed = true;
@@ -276,7 +276,7 @@ int StartPage(HDC hdc) {
 int EndPage(HDC hdc) {
     DeviceContext* dc = printerDC(hdc);
     if (!dc || !dc->document || !dc->document->pageOpen) return SP_ERROR;
-    dc->log("EndPage", {});
+    if (dc->trace) dc->log("EndPage", {});
     DeviceContext::Document& d = *dc->document;
     d.pageOpen = false;
     // A queue's page with copies is written once; its repeats wait for the next page, so a
@@ -315,7 +315,7 @@ int EndPage(HDC hdc) {
 int EndDoc(HDC hdc) {
     DeviceContext* dc = printerDC(hdc);
     if (!dc || !dc->document) return SP_ERROR;
-    dc->log("EndDoc", {});
+    if (dc->trace) dc->log("EndDoc", {});
     if (dc->document->pageOpen && EndPage(hdc) <= 0) dc->document->failed = true;
     DeviceContext::Document d = std::move(*dc->document);
     dc->document.reset();
@@ -364,7 +364,7 @@ int EndDoc(HDC hdc) {
 int AbortDoc(HDC hdc) {
     DeviceContext* dc = printerDC(hdc);
     if (!dc || !dc->document) return SP_ERROR;
-    dc->log("AbortDoc", {});
+    if (dc->trace) dc->log("AbortDoc", {});
     DeviceContext::Document d = std::move(*dc->document);
     dc->document.reset();
     dc->setSurface(idleSurface());

@@ -25,7 +25,7 @@ void put(T* out, const T& value) {
 int SetMapMode(HDC hdc, int mode) {
     DeviceContext* dc = findDC(hdc);
     if (!dc || mode < MM_TEXT || mode > MM_ANISOTROPIC) return 0;
-    dc->log("SetMapMode", {double(mode)});
+    if (dc->trace) dc->log("SetMapMode", {double(mode)});
     const int previous = dc->state.mapMode;
     dc->applyMapMode(mode);
     return previous;
@@ -39,7 +39,7 @@ int GetMapMode(HDC hdc) {
 bool SetWindowExtEx(HDC hdc, int x, int y, SIZE* previous) {
     DeviceContext* dc = findDC(hdc);
     if (!dc) return false;
-    dc->log("SetWindowExtEx", {double(x), double(y)});
+    if (dc->trace) dc->log("SetWindowExtEx", {double(x), double(y)});
     put(previous, dc->state.windowExt);
     if (!scalable(*dc)) return true; // fixed modes ignore extents
     if (x == 0 || y == 0) return false;
@@ -50,7 +50,7 @@ bool SetWindowExtEx(HDC hdc, int x, int y, SIZE* previous) {
 bool SetViewportExtEx(HDC hdc, int x, int y, SIZE* previous) {
     DeviceContext* dc = findDC(hdc);
     if (!dc) return false;
-    dc->log("SetViewportExtEx", {double(x), double(y)});
+    if (dc->trace) dc->log("SetViewportExtEx", {double(x), double(y)});
     put(previous, dc->state.viewportExt);
     if (!scalable(*dc)) return true;
     if (x == 0 || y == 0) return false;
@@ -61,7 +61,7 @@ bool SetViewportExtEx(HDC hdc, int x, int y, SIZE* previous) {
 bool SetWindowOrgEx(HDC hdc, int x, int y, POINT* previous) {
     DeviceContext* dc = findDC(hdc);
     if (!dc) return false;
-    dc->log("SetWindowOrgEx", {double(x), double(y)});
+    if (dc->trace) dc->log("SetWindowOrgEx", {double(x), double(y)});
     put(previous, dc->state.windowOrg);
     dc->state.windowOrg = {x, y};
     return true;
@@ -70,7 +70,7 @@ bool SetWindowOrgEx(HDC hdc, int x, int y, POINT* previous) {
 bool SetViewportOrgEx(HDC hdc, int x, int y, POINT* previous) {
     DeviceContext* dc = findDC(hdc);
     if (!dc) return false;
-    dc->log("SetViewportOrgEx", {double(x), double(y)});
+    if (dc->trace) dc->log("SetViewportOrgEx", {double(x), double(y)});
     put(previous, dc->state.viewportOrg);
     dc->state.viewportOrg = {x, y};
     return true;
@@ -79,7 +79,7 @@ bool SetViewportOrgEx(HDC hdc, int x, int y, POINT* previous) {
 bool OffsetWindowOrgEx(HDC hdc, int dx, int dy, POINT* previous) {
     DeviceContext* dc = findDC(hdc);
     if (!dc) return false;
-    dc->log("OffsetWindowOrgEx", {double(dx), double(dy)});
+    if (dc->trace) dc->log("OffsetWindowOrgEx", {double(dx), double(dy)});
     put(previous, dc->state.windowOrg);
     // Shifts add up exactly and undo exactly: integer arithmetic, no rounding.
     dc->state.windowOrg.x += dx;
@@ -90,7 +90,7 @@ bool OffsetWindowOrgEx(HDC hdc, int dx, int dy, POINT* previous) {
 bool OffsetViewportOrgEx(HDC hdc, int dx, int dy, POINT* previous) {
     DeviceContext* dc = findDC(hdc);
     if (!dc) return false;
-    dc->log("OffsetViewportOrgEx", {double(dx), double(dy)});
+    if (dc->trace) dc->log("OffsetViewportOrgEx", {double(dx), double(dy)});
     put(previous, dc->state.viewportOrg);
     dc->state.viewportOrg.x += dx;
     dc->state.viewportOrg.y += dy;

@@ -43,7 +43,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ handle) {
     DeviceContext* dc = findDC(hdc);
     std::shared_ptr<GdiObject> object = HandleTable::instance().find(handle);
     if (!dc || !object) return 0;
-    dc->log("SelectObject", {}, describe(*object));
+    if (dc->trace) dc->log("SelectObject", {}, describe(*object));
     switch (object->objectType()) {
     case OBJ_FONT:
         return swapIn(dc->state.font, std::move(object));

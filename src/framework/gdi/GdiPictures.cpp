@@ -319,7 +319,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
     DeviceContext* dc = findDC(hdc);
     if (!dc) return 0;
-    dc->log("CreateCompatibleBitmap", {double(width), double(height)});
+    if (dc->trace) dc->log("CreateCompatibleBitmap", {double(width), double(height)});
     if (width < 0 || height < 0 || width > BmpReader::maxSide || height > BmpReader::maxSide ||
         std::int64_t{width} * height > BmpReader::maxPixels)
         return 0;
@@ -333,8 +333,9 @@ bool BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
             std::uint32_t rop) {
     DeviceContext* dst = findDC(destination);
     if (!dst) return false;
-    dst->log("BitBlt", {double(x), double(y), double(width), double(height), double(sx), double(sy),
-                        double(rop)});
+    if (dst->trace)
+        dst->log("BitBlt", {double(x), double(y), double(width), double(height), double(sx),
+                            double(sy), double(rop)});
     // The source rectangle has the destination's extents in the source's logical units.
     return blit(*dst, toDevice(*dst, x, y, width, height), source, sx, sy, width, height, rop);
 }
@@ -343,15 +344,16 @@ bool StretchBlt(HDC destination, int x, int y, int width, int height, HDC source
                 int sw, int sh, std::uint32_t rop) {
     DeviceContext* dst = findDC(destination);
     if (!dst) return false;
-    dst->log("StretchBlt", {double(x), double(y), double(width), double(height), double(sx),
-                            double(sy), double(sw), double(sh), double(rop)});
+    if (dst->trace)
+        dst->log("StretchBlt", {double(x), double(y), double(width), double(height), double(sx),
+                                double(sy), double(sw), double(sh), double(rop)});
     return blit(*dst, toDevice(*dst, x, y, width, height), source, sx, sy, sw, sh, rop);
 }
 
 int SetStretchBltMode(HDC hdc, int mode) {
     DeviceContext* dc = findDC(hdc);
     if (!dc || mode < BLACKONWHITE || mode > HALFTONE) return 0;
-    dc->log("SetStretchBltMode", {double(mode)});
+    if (dc->trace) dc->log("SetStretchBltMode", {double(mode)});
     return std::exchange(dc->state.stretchMode, mode);
 }
 

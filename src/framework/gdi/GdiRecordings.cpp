@@ -139,8 +139,9 @@ bool PlayEnhMetaFile(HDC hdc, HENHMETAFILE handle, const RECT& rect) {
     DeviceContext* dc = findDC(hdc);
     const auto recording = HandleTable::instance().get<RecordingObject>(handle);
     if (!dc || !recording) return false;
-    dc->log("PlayEnhMetaFile",
-            {double(rect.left), double(rect.top), double(rect.right), double(rect.bottom)});
+    if (dc->trace)
+        dc->log("PlayEnhMetaFile",
+                {double(rect.left), double(rect.top), double(rect.right), double(rect.bottom)});
     const cairo_rectangle_t frame{recording->frameLeft, recording->frameTop, recording->frameWidth,
                                   recording->frameHeight};
     const std::optional<Placement> placement = Placement::of(*dc, frame, rect);

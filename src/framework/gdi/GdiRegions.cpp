@@ -60,8 +60,9 @@ bool FillRgn(HDC hdc, HRGN region, HBRUSH brush) {
     const auto br = HandleTable::instance().get<BrushObject>(brush);
     if (!dc || !rgn || !br) return false;
     const LOGBRUSH& lb = br->logBrush;
-    dc->log("FillRgn", boxArgs(rgn->region),
-            "brush=" + std::to_string(lb.lbStyle) + "/" + std::to_string(lb.lbColor));
+    if (dc->trace)
+        dc->log("FillRgn", boxArgs(rgn->region),
+                "brush=" + std::to_string(lb.lbStyle) + "/" + std::to_string(lb.lbColor));
     if (lb.lbStyle == BS_NULL || rgn->region.empty()) return true;
     cairo_t* cr = dc->cr();
     CairoSaveGuard guard(cr);
@@ -78,14 +79,14 @@ int SelectClipRgn(HDC hdc, HRGN region) {
     DeviceContext* dc = findDC(hdc);
     if (!dc) return RGN_ERROR;
     if (!region) {
-        dc->log("SelectClipRgn", {});
+        if (dc->trace) dc->log("SelectClipRgn", {});
         dc->state.clip.reset();
         dc->applyClip();
         return SIMPLEREGION; // the whole surface
     }
     const auto rgn = HandleTable::instance().get<RegionObject>(region);
     if (!rgn) return RGN_ERROR;
-    dc->log("SelectClipRgn", boxArgs(rgn->region));
+    if (dc->trace) dc->log("SelectClipRgn", boxArgs(rgn->region));
     dc->state.clip = rgn->region;
     dc->applyClip();
     return rgn->region.complexity();
@@ -94,7 +95,7 @@ int SelectClipRgn(HDC hdc, HRGN region) {
 int GetClipBox(HDC hdc, RECT* rect) {
     DeviceContext* dc = findDC(hdc);
     if (!dc) return RGN_ERROR;
-    dc->log("GetClipBox", {});
+    if (dc->trace) dc->log("GetClipBox", {});
     RECT box{0, 0, dc->facts.printableWidth, dc->facts.printableHeight};
     int complexity = SIMPLEREGION;
     if (dc->state.clip) {

@@ -222,7 +222,7 @@ void addPolygonFigure(cairo_t* cr, std::span<const POINT> pts, double offset) {
 bool drawPath(HDC hdc, const char* name, bool fill, bool stroke) {
     DeviceContext* dc = findDC(hdc);
     if (!dc) return false;
-    dc->log(name, {}, describeObjects(*dc));
+    if (dc->trace) dc->log(name, {}, describeObjects(*dc));
     if (!dc->pathReady) return false;
     cairo_t* cr = dc->cr();
     if (dc->path && dc->path->status == CAIRO_STATUS_SUCCESS) {
@@ -439,7 +439,7 @@ void drawPolygon(DeviceContext& dc, std::span<const POINT> pts) {
 bool MoveToEx(HDC hdc, int x, int y, POINT* previous) {
     DeviceContext* dc = findDC(hdc);
     if (!dc) return false;
-    dc->log("MoveToEx", {double(x), double(y)});
+    if (dc->trace) dc->log("MoveToEx", {double(x), double(y)});
     if (previous) *previous = dc->state.currentPosition;
     dc->state.currentPosition = POINT{x, y};
     if (dc->pathOpen) {
@@ -452,7 +452,7 @@ bool MoveToEx(HDC hdc, int x, int y, POINT* previous) {
 bool LineTo(HDC hdc, int x, int y) {
     DeviceContext* dc = findDC(hdc);
     if (!dc) return false;
-    dc->log("LineTo", {double(x), double(y)}, describeObjects(*dc));
+    if (dc->trace) dc->log("LineTo", {double(x), double(y)}, describeObjects(*dc));
     const POINT from = devicePixel(*dc, dc->state.currentPosition.x, dc->state.currentPosition.y);
     const POINT to = devicePixel(*dc, x, y);
     dc->state.currentPosition = POINT{x, y};
@@ -469,8 +469,9 @@ bool LineTo(HDC hdc, int x, int y) {
 bool Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     DeviceContext* dc = findDC(hdc);
     if (!dc) return false;
-    dc->log("Rectangle", {double(left), double(top), double(right), double(bottom)},
-            describeObjects(*dc));
+    if (dc->trace)
+        dc->log("Rectangle", {double(left), double(top), double(right), double(bottom)},
+                describeObjects(*dc));
     const RECT r = deviceRect(*dc, left, top, right, bottom);
     if (dc->pathOpen)
         extendPath(*dc, [&](cairo_t* cr) { addRectangleFigure(cr, r, counterClockwise(*dc)); });
@@ -482,8 +483,9 @@ bool Rectangle(HDC hdc, int left, int top, int right, int bottom) {
 bool Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     DeviceContext* dc = findDC(hdc);
     if (!dc) return false;
-    dc->log("Ellipse", {double(left), double(top), double(right), double(bottom)},
-            describeObjects(*dc));
+    if (dc->trace)
+        dc->log("Ellipse", {double(left), double(top), double(right), double(bottom)},
+                describeObjects(*dc));
     const RECT r = deviceRect(*dc, left, top, right, bottom);
     if (!dc->pathOpen) {
         drawEllipse(*dc, r);
@@ -507,7 +509,7 @@ bool Polygon(HDC hdc, std::span<const POINT> points) {
         args.push_back(p.x);
         args.push_back(p.y);
     }
-    dc->log("Polygon", std::move(args), describeObjects(*dc));
+    if (dc->trace) dc->log("Polygon", std::move(args), describeObjects(*dc));
     if (points.size() < 2) return false;
     std::vector<POINT> pts;
     pts.reserve(points.size());
@@ -523,9 +525,10 @@ bool FillRect(HDC hdc, const RECT& rect, HBRUSH brush) {
     DeviceContext* dc = findDC(hdc);
     const auto br = HandleTable::instance().get<BrushObject>(brush);
     if (!dc || !br) return false;
-    dc->log("FillRect",
-            {double(rect.left), double(rect.top), double(rect.right), double(rect.bottom)},
-            describeBrush(br->logBrush));
+    if (dc->trace)
+        dc->log("FillRect",
+                {double(rect.left), double(rect.top), double(rect.right), double(rect.bottom)},
+                describeBrush(br->logBrush));
     const RECT r = deviceRect(*dc, rect.left, rect.top, rect.right, rect.bottom);
     if (br->logBrush.lbStyle == BS_NULL || r.left == r.right || r.top == r.bottom) return true;
     cairo_t* cr = dc->cr();
@@ -539,7 +542,7 @@ bool FillRect(HDC hdc, const RECT& rect, HBRUSH brush) {
 bool BeginPath(HDC hdc) {
     DeviceContext* dc = findDC(hdc);
     if (!dc) return false;
-    dc->log("BeginPath", {});
+    if (dc->trace) dc->log("BeginPath", {});
     dc->clearPath(); // a path begun again starts afresh
     dc->pathOpen = true;
     return true;
@@ -548,7 +551,7 @@ bool BeginPath(HDC hdc) {
 bool EndPath(HDC hdc) {
     DeviceContext* dc = findDC(hdc);
     if (!dc) return false;
-    dc->log("EndPath", {});
+    if (dc->trace) dc->log("EndPath", {});
     if (!dc->pathOpen) return false;
     dc->pathOpen = false;
     dc->pathReady = true;
@@ -558,7 +561,7 @@ bool EndPath(HDC hdc) {
 bool AbortPath(HDC hdc) {
     DeviceContext* dc = findDC(hdc);
     if (!dc) return false;
-    dc->log("AbortPath", {});
+    if (dc->trace) dc->log("AbortPath", {});
     dc->clearPath();
     return true;
 }
@@ -566,7 +569,7 @@ bool AbortPath(HDC hdc) {
 bool CloseFigure(HDC hdc) {
     DeviceContext* dc = findDC(hdc);
     if (!dc) return false;
-    dc->log("CloseFigure", {});
+    if (dc->trace) dc->log("CloseFigure", {});
     if (!dc->pathOpen) return false;
     extendPath(*dc, [](cairo_t* cr) {
         if (cairo_has_current_point(cr)) cairo_close_path(cr);
@@ -577,10 +580,11 @@ bool CloseFigure(HDC hdc) {
 bool ArcTo(HDC hdc, int left, int top, int right, int bottom, int xr1, int yr1, int xr2, int yr2) {
     DeviceContext* dc = findDC(hdc);
     if (!dc) return false;
-    dc->log("ArcTo",
-            {double(left), double(top), double(right), double(bottom), double(xr1), double(yr1),
-             double(xr2), double(yr2)},
-            describeObjects(*dc));
+    if (dc->trace)
+        dc->log("ArcTo",
+                {double(left), double(top), double(right), double(bottom), double(xr1), double(yr1),
+                 double(xr2), double(yr2)},
+                describeObjects(*dc));
     const auto arc = deviceArc(*dc, left, top, right, bottom, xr1, yr1, xr2, yr2);
     if (!arc) return false;
     const POINT from = devicePixel(*dc, dc->state.currentPosition.x, dc->state.currentPosition.y);
@@ -611,7 +615,7 @@ bool ArcTo(HDC hdc, int left, int top, int right, int bottom, int xr1, int yr1, 
 int SetArcDirection(HDC hdc, int direction) {
     DeviceContext* dc = findDC(hdc);
     if (!dc) return 0;
-    dc->log("SetArcDirection", {double(direction)});
+    if (dc->trace) dc->log("SetArcDirection", {double(direction)});
     if (direction != AD_COUNTERCLOCKWISE && direction != AD_CLOCKWISE) return 0;
     return std::exchange(dc->state.arcDirection, direction);
 }
@@ -619,14 +623,14 @@ int SetArcDirection(HDC hdc, int direction) {
 int GetArcDirection(HDC hdc) {
     DeviceContext* dc = findDC(hdc);
     if (!dc) return 0;
-    dc->log("GetArcDirection", {});
+    if (dc->trace) dc->log("GetArcDirection", {});
     return dc->state.arcDirection;
 }
 
 int SetPolyFillMode(HDC hdc, int mode) {
     DeviceContext* dc = findDC(hdc);
     if (!dc) return 0;
-    dc->log("SetPolyFillMode", {double(mode)});
+    if (dc->trace) dc->log("SetPolyFillMode", {double(mode)});
     if (mode != ALTERNATE && mode != WINDING) return 0;
     return std::exchange(dc->state.polyFillMode, mode);
 }

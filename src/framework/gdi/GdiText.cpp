@@ -191,7 +191,7 @@ bool measure(HDC hdc, std::string_view op, std::string_view text, int maxExtent,
     if (dc->trace) {
         std::vector<double> args;
         if (op == "GetTextExtentExPoint") args.push_back(maxExtent);
-        dc->log(op, std::move(args), std::string(text));
+        if (dc->trace) dc->log(op, std::move(args), std::string(text));
     }
     FontObject& font = selectedFont(*dc);
     if (font.bars) {
@@ -361,7 +361,7 @@ HFONT CreateFontIndirect(const LOGFONT& font) {
 bool GetTextMetrics(HDC hdc, TEXTMETRIC& metrics) {
     DeviceContext* dc = findDC(hdc);
     if (!dc) return false;
-    dc->log("GetTextMetrics", {});
+    if (dc->trace) dc->log("GetTextMetrics", {});
     FontObject& font = selectedFont(*dc);
     if (font.bars) {
         const auto cell = barCell(*dc, font);
@@ -500,7 +500,7 @@ bool TextOut(HDC hdc, int x, int y, std::string_view text) {
 bool SetTextJustification(HDC hdc, int extra, int breakCount) {
     DeviceContext* dc = findDC(hdc);
     if (!dc) return false;
-    dc->log("SetTextJustification", {double(extra), double(breakCount)});
+    if (dc->trace) dc->log("SetTextJustification", {double(extra), double(breakCount)});
     const bool spread = breakCount > 0;
     dc->state.justifyExtra = spread ? extra : 0;
     dc->state.justifyBreaks = spread ? breakCount : 0;
@@ -510,7 +510,7 @@ bool SetTextJustification(HDC hdc, int extra, int breakCount) {
 unsigned SetTextAlign(HDC hdc, unsigned align) {
     DeviceContext* dc = findDC(hdc);
     if (!dc) return GDI_ERROR;
-    dc->log("SetTextAlign", {double(align)});
+    if (dc->trace) dc->log("SetTextAlign", {double(align)});
     const unsigned previous = dc->state.textAlign;
     dc->state.textAlign = align;
     return previous;
@@ -519,7 +519,7 @@ unsigned SetTextAlign(HDC hdc, unsigned align) {
 unsigned GetTextAlign(HDC hdc) {
     DeviceContext* dc = findDC(hdc);
     if (!dc) return GDI_ERROR;
-    dc->log("GetTextAlign", {});
+    if (dc->trace) dc->log("GetTextAlign", {});
     return dc->state.textAlign;
 }
 
@@ -527,7 +527,7 @@ unsigned GetTextAlign(HDC hdc) {
 COLORREF SetTextColor(HDC hdc, COLORREF color) {
     DeviceContext* dc = findDC(hdc);
     if (!dc) return GDI_ERROR;
-    dc->log("SetTextColor", {double(color)});
+    if (dc->trace) dc->log("SetTextColor", {double(color)});
     const COLORREF previous = dc->state.textColor;
     dc->state.textColor = color & 0xFFFFFFu;
     return previous;
@@ -536,14 +536,14 @@ COLORREF SetTextColor(HDC hdc, COLORREF color) {
 COLORREF GetTextColor(HDC hdc) {
     DeviceContext* dc = findDC(hdc);
     if (!dc) return GDI_ERROR;
-    dc->log("GetTextColor", {});
+    if (dc->trace) dc->log("GetTextColor", {});
     return dc->state.textColor;
 }
 
 COLORREF SetBkColor(HDC hdc, COLORREF color) {
     DeviceContext* dc = findDC(hdc);
     if (!dc) return GDI_ERROR;
-    dc->log("SetBkColor", {double(color)});
+    if (dc->trace) dc->log("SetBkColor", {double(color)});
     const COLORREF previous = dc->state.bkColor;
     dc->state.bkColor = color & 0xFFFFFFu;
     return previous;
@@ -552,14 +552,14 @@ COLORREF SetBkColor(HDC hdc, COLORREF color) {
 COLORREF GetBkColor(HDC hdc) {
     DeviceContext* dc = findDC(hdc);
     if (!dc) return GDI_ERROR;
-    dc->log("GetBkColor", {});
+    if (dc->trace) dc->log("GetBkColor", {});
     return dc->state.bkColor;
 }
 
 int SetBkMode(HDC hdc, int mode) {
     DeviceContext* dc = findDC(hdc);
     if (!dc) return 0;
-    dc->log("SetBkMode", {double(mode)});
+    if (dc->trace) dc->log("SetBkMode", {double(mode)});
     if (mode != TRANSPARENT && mode != OPAQUE) return 0;
     const int previous = dc->state.bkMode;
     dc->state.bkMode = mode;
@@ -569,7 +569,7 @@ int SetBkMode(HDC hdc, int mode) {
 int GetBkMode(HDC hdc) {
     DeviceContext* dc = findDC(hdc);
     if (!dc) return 0;
-    dc->log("GetBkMode", {});
+    if (dc->trace) dc->log("GetBkMode", {});
     return dc->state.bkMode;
 }
 

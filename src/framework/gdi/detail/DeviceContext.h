@@ -128,7 +128,8 @@ public:
     };
     std::optional<OuterClip> outerClip;
 
-    // Trace contexts log every call; others ignore this.
+    // Trace contexts log every call; callers test `trace` first, so that other contexts
+    // never build the entry (a label run makes millions of these calls).
     std::unique_ptr<TraceLog> trace;
     void log(std::string_view op, std::vector<double> args, std::string text = {}) {
         if (trace) trace->add(op, std::move(args), std::move(text));
