@@ -34,12 +34,12 @@ def label_file(folder, name, token_text=None, auto_refresh=True):
     return path
 
 
-def run(label, quantity, folder):
+def run(label, quantity, folder, extra):
     """One run: wall seconds, CPU seconds, peak RSS in KiB, PDF bytes."""
     pdf = os.path.join(folder, "out.pdf")
     start = time.monotonic()
-    child = subprocess.Popen([smmain, "print", label, "-n", str(quantity), "-o", pdf, "--quiet"],
-                             stdout=subprocess.DEVNULL)
+    child = subprocess.Popen([smmain, "print", label, "-n", str(quantity), "-o", pdf, "--quiet"]
+                             + extra, stdout=subprocess.DEVNULL)
     _, status, usage = os.wait4(child.pid, 0)
     wall = time.monotonic() - start
     if status != 0:
@@ -47,28 +47,32 @@ def run(label, quantity, folder):
     return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss, os.path.getsize(pdf)
 
 
-def measure(title, quantity, **label_options):
+def measure(title, quantity, extra=(), **label_options):
     with tempfile.TemporaryDirectory() as folder:
         results = []
         for _ in range(runs):
             label = label_file(folder, "label.json", **label_options)  # counters start afresh
-            results.append(run(label, quantity, folder))
+            results.append(run(label, quantity, folder, list(extra)))
     wall = statistics.median(r[0] for r in results)
     cpu = statistics.median(r[1] for r in results)
     rss = statistics.median(r[2] for r in results)
     size = statistics.median(r[3] for r in results)
     print(f"{title:<44} {quantity:>6}  {wall:6.2f} s  {cpu:6.2f} s  {quantity / wall:8.0f}"
           f"  {quantity / cpu:8.0f}  {rss / 1024:6.1f} MiB  {size:>9}")
-    return size
+    return size, rss
 
 
 print(f"median of {runs} runs; wall and CPU (user + system) time of the whole process")
 print(f"{'run':<44} {'labels':>6}  {'wall':>8}  {'CPU':>8}  {'lab/s':>8}  {'lab/s CPU':>8}"
       f"  {'peak RSS':>10}  {'PDF bytes':>9}")
-small = measure("identical labels", 1000)
-large = measure("identical labels", 10000)
-print(f"  PDF bytes per extra label: {(large - small) / 9000:.1f}")
+# 14 labels a sheet: 1,400 and 14,000 labels are 100 and 1,000 whole sheets.
+small, small_rss = measure("identical labels", 1400)
+large, large_rss = measure("identical labels", 14000)
+print(f"  PDF bytes per extra label: {(large - small) / 12600:.1f}")
 serial = "Lot [+]0041 No.[++]000001"
-measure("counter per impression", 10000, token_text=serial)
-measure("counter per impression, AutoRefresh off", 10000, token_text=serial,
-        auto_refresh=False)
+small, small_rss = measure("counter per impression", 1400, token_text=serial)
+large, large_rss = measure("counter per impression", 14000, token_text=serial)
+print(f"  PDF bytes per extra label: {(large - small) / 12600:.1f}; peak RSS grows "
+      f"{(large_rss - small_rss) / 1024:.1f} MiB for ten times the labels")
+measure("counter per impression, AutoRefresh off", 14000, token_text=serial, auto_refresh=False)
+measure("counter per impression, --whole-labels", 14000, ("--whole-labels",), token_text=serial)

@@ -40,9 +40,9 @@ std::u32string decode(std::string_view s) {
 class Search {
 public:
     Search(HDC hdc, const AutoTextSettings& settings, std::string_view text,
-           std::vector<int>& extents, TextLayout& layout)
+           std::vector<int>& extents, TextLayout& layout, FontCache& fonts)
         : hdc_(hdc), settings_(settings), text_(text), extents_(extents), layout_(layout),
-          font_(hdc) {}
+          font_(hdc, &fonts) {}
 
     // Sets the trial height and recomputes the line count it allows.
     void changeFont(int height) {
@@ -166,7 +166,7 @@ bool TextFitter::reformat(HDC hdc, const RECT& area, std::string_view displayTex
     };
     int fit = 0;
     {
-        Search search(hdc, s, text, extents_, layout);
+        Search search(hdc, s, text, extents_, layout, fonts_);
 
         // First pass: would the text fill no more than the lines this height allows?
         int hi = std::min(layout.layoutHeight, fontMaximum);

@@ -1,14 +1,15 @@
 #pragma once
 // The AutoText layout: the largest font height between FontMinimum and FontMaximum at which the
 // text fits its area, found by two bisections over whole twips, and the lines at that height.
-// Each trial creates the font, selects it into the context and measures the whole text once
-// with partial extents. The first search only asks whether the text would fill no more than
-// as many full-width lines as the height allows, which bounds the second cheaply; the second
+// Each trial selects the font into the context (created once, then kept) and measures the whole
+// text once with partial extents. The first search only asks whether the text would fill no more
+// than as many full-width lines as the height allows, which bounds the second cheaply; the second
 // breaks the lines for real.
 
 #include "framework/element/Orientation.h"
 #include "framework/gdi/GdiTypes.h"
 #include "text/AutoTextTypes.h"
+#include "text/FontCache.h"
 
 #include <cstdint>
 #include <string_view>
@@ -32,6 +33,7 @@ private:
 
     const AutoTextSettings& settings_;
     std::vector<int> extents_; // partial extents, sized once per layout
+    FontCache fonts_;          // the trial fonts, for the next layout
 };
 
 } // namespace bw
