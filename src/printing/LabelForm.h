@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace bw {
 
@@ -49,6 +50,9 @@ public:
     virtual void setCentreAngle(double value) = 0;
     virtual PrintGeometry& object() = 0;
 };
+
+// The tag that marks a printable control, exactly.
+inline constexpr std::string_view printableTag = "P";
 
 // One control of the form.
 class LabelControl {

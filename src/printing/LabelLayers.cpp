@@ -17,7 +17,7 @@ LabelLayers::LabelLayers(LabelForm& form, HostServices& host) : host_(host) {
     const std::int32_t count = form.ControlCount();
     for (std::int32_t i = 0; i < count; ++i) {
         LabelControl& control = form.Controls(i);
-        if (control.Tag() != "P") continue;
+        if (control.Tag() != printableTag) continue;
         const bool changes = guarded(host_, "LabelPrinter:DrawingStamp", true, [&] {
             return control.GetHasImpressionIncr() || control.oref().DrawingStamp() == cannotTell;
         });

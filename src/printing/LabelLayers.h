@@ -31,7 +31,6 @@ public:
     LabelLayers(LabelForm& form, HostServices& host);
 
     std::vector<Layer>& layers() { return layers_; }
-    bool empty() const { return layers_.empty(); }
 
     // Records every steady layer that has no recording yet or one of whose elements has moved
     // its stamp since. `record` draws the layer's elements onto a new recording surface.

@@ -23,8 +23,6 @@ using detail::wholeTwips;
 
 namespace {
 
-constexpr std::string_view printableTag = "P";
-
 // Calls `f` for every control tagged "P", in the form's order.
 template <class F>
 void forEachPrintable(LabelForm& form, F&& f) {
