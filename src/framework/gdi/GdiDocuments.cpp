@@ -19,6 +19,7 @@
 #include <system_error>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace bw::gdi {
 
@@ -72,10 +73,11 @@ bool writePng(cairo_surface_t* image, const std::filesystem::path& file) {
 
 // The PDF file a document is written to. cairo's own file output loses write errors (a full
 // disk gave a truncated document that looked finished), so the document writes through this
-// and EndDoc asks it whether every byte reached the disk.
+// and EndDoc asks it whether every byte reached the disk. cairo hands over a few bytes at a
+// time, so they are gathered into large writes.
 class PdfFile {
 public:
-    explicit PdfFile(int fd) : fd_(fd) {}
+    explicit PdfFile(int fd) : fd_(fd) { buffer_.reserve(bufferSize); }
     ~PdfFile() {
         if (fd_ >= 0) ::close(fd_);
     }
@@ -99,30 +101,45 @@ public:
     // After the surface is finished: whether everything was written and flushed to the disk.
     static bool complete(cairo_surface_t* pdf) {
         auto* out = static_cast<PdfFile*>(cairo_surface_get_user_data(pdf, &key));
-        if (!out || out->fd_ < 0 || out->failed_) return false;
+        if (!out || out->fd_ < 0 || !out->flush()) return false;
         if (!blankDuplicateXObjectKeys(out->fd_)) return false;
         const bool flushed = ::fsync(out->fd_) == 0;
         return ::close(std::exchange(out->fd_, -1)) == 0 && flushed;
     }
 
 private:
+    static constexpr std::size_t bufferSize = 64 * 1024;
+
     static void destroy(void* p) { std::unique_ptr<PdfFile>(static_cast<PdfFile*>(p)); }
     static cairo_status_t write(void* closure, const unsigned char* data, unsigned int length) {
         auto* out = static_cast<PdfFile*>(closure);
-        while (length > 0 && out->fd_ >= 0 && !out->failed_) {
-            const ssize_t n = ::write(out->fd_, data, length);
+        if (out->buffer_.size() + length > bufferSize) out->flush();
+        if (length >= bufferSize)
+            out->writeThrough(data, length);
+        else
+            out->buffer_.insert(out->buffer_.end(), data, data + length);
+        return out->failed_ ? CAIRO_STATUS_WRITE_ERROR : CAIRO_STATUS_SUCCESS;
+    }
+    bool flush() {
+        writeThrough(buffer_.data(), buffer_.size());
+        buffer_.clear();
+        return !failed_;
+    }
+    void writeThrough(const unsigned char* data, std::size_t length) {
+        while (length > 0 && fd_ >= 0 && !failed_) {
+            const ssize_t n = ::write(fd_, data, length);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
             data += n;
-            length -= static_cast<unsigned int>(n);
+            length -= static_cast<std::size_t>(n);
         }
-        out->failed_ = out->failed_ || length > 0;
-        return out->failed_ ? CAIRO_STATUS_WRITE_ERROR : CAIRO_STATUS_SUCCESS;
+        failed_ = failed_ || length > 0;
     }
 
     static inline const cairo_user_data_key_t key{};
     int fd_;
     bool failed_ = false;
+    std::vector<unsigned char> buffer_;
 };
 
 DeviceContext* printerDC(HDC hdc) {
