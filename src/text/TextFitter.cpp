@@ -82,6 +82,40 @@ int nearestMiddle(int lo, int hi) {
     return roundToInt((double(hi) + double(lo)) / 2);
 }
 
+// At an em of 16384 logical units every font unit (at most 16384 to the em) is at least one
+// logical unit, so the rounded extents still tell every advance apart.
+constexpr int signingEm = -16384;
+// Far below where an extent would be clamped: two long texts must not look alike by clamping.
+constexpr int largestSignedExtent = 1 << 30;
+
+// A character's part in line breaking: a hard break, a space, a break opportunity.
+std::uint8_t roleOf(char32_t c, const BreakSet& breaks) {
+    return static_cast<std::uint8_t>((c == U'\r' ? 1 : 0) | (c == U' ' ? 2 : 0) |
+                                     (breaks.contains(c) ? 4 : 0));
+}
+
+// Measures the text at the signing em into `memo`; false when it cannot be told apart that way.
+// Leaves the signing font selected and the layout's font and line count changed.
+bool signText(Search& search, const std::vector<int>& extents, std::u32string_view codePoints,
+              const BreakSet& breaks, FitSearch& memo) {
+    search.changeFont(signingEm);
+    search.measure();
+    if (extents.size() != codePoints.size()) return false;
+    if (!extents.empty() && extents.back() >= largestSignedExtent) return false;
+    memo.extents = extents;
+    memo.roles.clear();
+    memo.roles.reserve(codePoints.size());
+    for (char32_t c : codePoints) memo.roles.push_back(roleOf(c, breaks));
+    return true;
+}
+
+bool sameSearch(const FitSearch& a, const FitSearch& b) {
+    return a.description == b.description && a.lineBreakChars == b.lineBreakChars &&
+           a.layoutWidth == b.layoutWidth && a.layoutHeight == b.layoutHeight &&
+           a.fontMinimum == b.fontMinimum && a.fontMaximum == b.fontMaximum &&
+           a.singleLine == b.singleLine && a.extents == b.extents && a.roles == b.roles;
+}
+
 } // namespace
 
 // The text box inside the oval replaces the available area.
@@ -168,41 +202,67 @@ bool TextFitter::reformat(HDC hdc, const RECT& area, std::string_view displayTex
     {
         Search search(hdc, s, text, extents_, layout, fonts_);
 
-        // First pass: would the text fill no more than the lines this height allows?
-        int hi = std::min(layout.layoutHeight, fontMaximum);
-        int lo = fontMinimum - 1;
-        int best1 = fontMinimum - 1;
-        while (lo < hi) {
-            const int h = nearestMiddle(lo, hi);
-            search.changeFont(h);
-            search.measure();
-            if (search.fit() >= length) {
-                best1 = h;
-                lo = h + 1;
-            } else {
-                hi = h - 1;
-            }
-        }
+        FitSearch now;
+        now.description = description;
+        now.lineBreakChars = s.lineBreakChars;
+        now.layoutWidth = layout.layoutWidth;
+        now.layoutHeight = layout.layoutHeight;
+        now.fontMinimum = fontMinimum;
+        now.fontMaximum = fontMaximum;
+        now.singleLine = s.singleLine;
+        const bool signedText = signText(search, extents_, codePoints, breaks, now);
+        layout.font = description;
+        layout.maxLines = s.singleLine ? 1 : 0;
 
-        // Second pass: does it fit with its real line breaks?
-        hi = best1;
-        lo = fontMinimum;
         int best = fontMinimum;
-        while (lo <= hi) {
-            const int h = nearestMiddle(lo, hi);
-            search.changeFont(h);
-            if (h < fontMinimum) {
-                lo = h + 1;
-                continue;
+        if (signedText && lastSearch_ && sameSearch(*lastSearch_, now)) {
+            layout.font = lastSearch_->font;
+            layout.maxLines = lastSearch_->maxLines;
+            best = lastSearch_->height;
+        } else {
+            lastSearch_.reset();
+            // First pass: would the text fill no more than the lines this height allows?
+            int hi = std::min(layout.layoutHeight, fontMaximum);
+            int lo = fontMinimum - 1;
+            int best1 = fontMinimum - 1;
+            while (lo < hi) {
+                const int h = nearestMiddle(lo, hi);
+                search.changeFont(h);
+                search.measure();
+                if (search.fit() >= length) {
+                    best1 = h;
+                    lo = h + 1;
+                } else {
+                    hi = h - 1;
+                }
             }
-            search.measure();
-            if (const auto lines =
-                    fitsOK(measured(), layout.maxLines, search.fit(), layout.font.lfHeight)) {
-                layout.maxLines = *lines;
-                best = h;
-                lo = h + 1;
-            } else {
-                hi = h - 1;
+
+            // Second pass: does it fit with its real line breaks?
+            hi = best1;
+            lo = fontMinimum;
+            while (lo <= hi) {
+                const int h = nearestMiddle(lo, hi);
+                search.changeFont(h);
+                if (h < fontMinimum) {
+                    lo = h + 1;
+                    continue;
+                }
+                search.measure();
+                if (const auto lines =
+                        fitsOK(measured(), layout.maxLines, search.fit(), layout.font.lfHeight)) {
+                    layout.maxLines = *lines;
+                    best = h;
+                    lo = h + 1;
+                } else {
+                    hi = h - 1;
+                }
+            }
+
+            if (signedText) {
+                now.font = layout.font;
+                now.maxLines = layout.maxLines;
+                now.height = best;
+                lastSearch_ = std::move(now);
             }
         }
 

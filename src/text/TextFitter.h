@@ -4,7 +4,9 @@
 // Each trial selects the font into the context (created once, then kept) and measures the whole
 // text once with partial extents. The first search only asks whether the text would fill no more
 // than as many full-width lines as the height allows, which bounds the second cheaply; the second
-// breaks the lines for real.
+// breaks the lines for real. A counter's next text usually differs only in characters of the
+// same advance (its digits): it then measures the same at every height, so the search is not
+// run again and its answer is reused.
 
 #include "framework/element/Orientation.h"
 #include "framework/gdi/GdiTypes.h"
@@ -12,10 +14,31 @@
 #include "text/FontCache.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace bw {
+
+// What a height search depends on, and what it found. The text enters as its extents at an em of
+// 16384 logical units, at least one unit per font unit, so equal extents mean equal advances
+// character by character, and as each character's part in line breaking.
+struct FitSearch {
+    LOGFONT description;
+    std::string lineBreakChars;
+    int layoutWidth = 0;
+    int layoutHeight = 0;
+    int fontMinimum = 0;
+    int fontMaximum = 0;
+    bool singleLine = false;
+    std::vector<int> extents;
+    std::vector<std::uint8_t> roles;
+    // The state the search leaves for the final measure.
+    LOGFONT font;
+    int maxLines = 0;
+    int height = 0;
+};
 
 class TextFitter {
 public:
@@ -32,8 +55,9 @@ private:
                               TextLayout& layout);
 
     const AutoTextSettings& settings_;
-    std::vector<int> extents_; // partial extents, sized once per layout
-    FontCache fonts_;          // the trial fonts, for the next layout
+    std::vector<int> extents_;            // partial extents, sized once per layout
+    FontCache fonts_;                     // the trial fonts, for the next layout
+    std::optional<FitSearch> lastSearch_; // the last search, for a text that measures alike
 };
 
 } // namespace bw

@@ -2,6 +2,7 @@
 
 #include "framework/base/Utf8.h"
 #include "framework/gdi/Gdi.h"
+#include "framework/gdi/TraceLog.h"
 #include "framework/gdi/UniqueGdiObject.h"
 #include "support/TwipContext.h"
 #include "text/ClearZone.h"
@@ -265,5 +266,65 @@ TEST(TextFitter, TheChosenHeightIsTheLargestThatFitsToATwip) {
         for (int above = h + 2; above <= std::min(cap, h + 400); ++above)
             EXPECT_FALSE(fitsAt(trace, layout, c.text, above, c.singleLine))
                 << c.text << " at " << above << ", chosen " << h;
+    }
+}
+
+// A counter's next text measures the same as the last at every height when only characters of
+// equal advance changed: the search is reused. Whatever the texts, a fitter that laid out
+// others before gives the layout a new fitter gives, and searches again where the texts differ
+// in an advance, a space, a break opportunity, a hard break or their length.
+TEST(TextFitter, AFitterThatLaidOutOtherTextsGivesTheLayoutANewOneGives) {
+    struct Step {
+        std::string text;
+        bool searchesAgain;
+    };
+    const std::vector<Step> steps = {
+        {"Lot 0041 No.000001", true},
+        {"Lot 0041 No.000002", false}, // digits share one advance
+        {"Lot 0041 No.000010", false}, //
+        {"Lot 0041 No.00001W", true},  // a wider letter
+        {"Lot 0041 No.000011", true},  // back to digits: the last search was the W's
+        {"Lot 0041 No.0000 1", true},  // a space where a digit was
+        {"Lot 0041 No-000001", true},  // a hyphen where the dot was
+        {"Lot 0041 No.0000011", true}, // one more character
+        {"Lot 0041\r\nNo.000011", true},
+        {"Lot 0041\r\nNo.000012", false},
+        {ingredients + " 0041", true},
+        {ingredients + " 0042", false},
+        {"Milk", true},
+    };
+    struct Variant {
+        const char* why;
+        AutoTextSettings settings;
+        RECT area;
+    };
+    std::vector<Variant> variants(4);
+    variants[0] = {"wide box", {}, {0, 0, 4000, 1500}};
+    variants[1] = {"narrow box", {}, {0, 0, 1200, 2400}};
+    variants[2] = {"single line", {}, {0, 0, 4000, 600}};
+    variants[2].settings.singleLine = true;
+    variants[3] = {"breaks at hyphens", {}, {0, 0, 1500, 1500}};
+    variants[3].settings.lineBreakChars = " -";
+
+    const auto trace = test::TwipContext::trace();
+    TraceLog& log = *gdi::GetTrace(trace);
+    for (const Variant& v : variants) {
+        TextFitter reused(v.settings);
+        for (const Step& step : steps) {
+            TextLayout again;
+            log.clear();
+            reused.reformat(trace, v.area, step.text, again);
+            const std::size_t measures = log.named("GetTextExtentExPoint").size();
+            const TextLayout fresh = fit(trace, v.settings, step.text, v.area);
+            const std::string where = std::string(v.why) + ": " + step.text;
+            EXPECT_EQ(again.fittedHeight, fresh.fittedHeight) << where;
+            EXPECT_EQ(again.maxLines, fresh.maxLines) << where;
+            EXPECT_EQ(again.font, fresh.font) << where;
+            EXPECT_EQ(again.lines, fresh.lines) << where;
+            EXPECT_EQ(again.hardStarts, fresh.hardStarts) << where;
+            EXPECT_EQ(again.layoutWidth, fresh.layoutWidth) << where;
+            // Signing and the final measure are two; a search adds a dozen or so.
+            EXPECT_EQ(measures > 2, step.searchesAgain) << where << ": " << measures;
+        }
     }
 }
