@@ -94,26 +94,19 @@ std::uint8_t roleOf(char32_t c, const BreakSet& breaks) {
                                      (breaks.contains(c) ? 4 : 0));
 }
 
-// Measures the text at the signing em into `memo`; false when it cannot be told apart that way.
+// Measures the text at the signing em into `inputs`; false when it cannot be told apart that way.
 // Leaves the signing font selected and the layout's font and line count changed.
 bool signText(Search& search, const std::vector<int>& extents, std::u32string_view codePoints,
-              const BreakSet& breaks, FitSearch& memo) {
+              const BreakSet& breaks, FitInputs& inputs) {
     search.changeFont(signingEm);
     search.measure();
     if (extents.size() != codePoints.size()) return false;
     if (!extents.empty() && extents.back() >= largestSignedExtent) return false;
-    memo.extents = extents;
-    memo.roles.clear();
-    memo.roles.reserve(codePoints.size());
-    for (char32_t c : codePoints) memo.roles.push_back(roleOf(c, breaks));
+    inputs.extents = extents;
+    inputs.roles.clear();
+    inputs.roles.reserve(codePoints.size());
+    for (char32_t c : codePoints) inputs.roles.push_back(roleOf(c, breaks));
     return true;
-}
-
-bool sameSearch(const FitSearch& a, const FitSearch& b) {
-    return a.description == b.description && a.lineBreakChars == b.lineBreakChars &&
-           a.layoutWidth == b.layoutWidth && a.layoutHeight == b.layoutHeight &&
-           a.fontMinimum == b.fontMinimum && a.fontMaximum == b.fontMaximum &&
-           a.singleLine == b.singleLine && a.extents == b.extents && a.roles == b.roles;
 }
 
 } // namespace
@@ -202,7 +195,7 @@ bool TextFitter::reformat(HDC hdc, const RECT& area, std::string_view displayTex
     {
         Search search(hdc, s, text, extents_, layout, fonts_);
 
-        FitSearch now;
+        FitInputs now;
         now.description = description;
         now.lineBreakChars = s.lineBreakChars;
         now.layoutWidth = layout.layoutWidth;
@@ -215,7 +208,7 @@ bool TextFitter::reformat(HDC hdc, const RECT& area, std::string_view displayTex
         layout.maxLines = s.singleLine ? 1 : 0;
 
         int best = fontMinimum;
-        if (signedText && lastSearch_ && sameSearch(*lastSearch_, now)) {
+        if (signedText && lastSearch_ && lastSearch_->inputs == now) {
             layout.font = lastSearch_->font;
             layout.maxLines = lastSearch_->maxLines;
             best = lastSearch_->height;
@@ -259,10 +252,7 @@ bool TextFitter::reformat(HDC hdc, const RECT& area, std::string_view displayTex
             }
 
             if (signedText) {
-                now.font = layout.font;
-                now.maxLines = layout.maxLines;
-                now.height = best;
-                lastSearch_ = std::move(now);
+                lastSearch_ = FitSearch{std::move(now), layout.font, layout.maxLines, best};
             }
         }
 

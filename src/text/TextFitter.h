@@ -21,10 +21,10 @@
 
 namespace bw {
 
-// What a height search depends on, and what it found. The text enters as its extents at an em of
-// 16384 logical units, at least one unit per font unit, so equal extents mean equal advances
-// character by character, and as each character's part in line breaking.
-struct FitSearch {
+// What a height search depends on. The text enters as its extents at an em of 16384 logical
+// units, at least one unit per font unit, so equal extents mean equal advances character by
+// character, and as each character's part in line breaking.
+struct FitInputs {
     LOGFONT description;
     std::string lineBreakChars;
     int layoutWidth = 0;
@@ -34,7 +34,12 @@ struct FitSearch {
     bool singleLine = false;
     std::vector<int> extents;
     std::vector<std::uint8_t> roles;
-    // The state the search leaves for the final measure.
+    friend bool operator==(const FitInputs&, const FitInputs&) = default;
+};
+
+// A search's inputs and the state it leaves for the final measure.
+struct FitSearch {
+    FitInputs inputs;
     LOGFONT font;
     int maxLines = 0;
     int height = 0;
