@@ -1,8 +1,8 @@
 // One EAN-13 (and one ITF-14) element encoded, laid out and printed on a 600-dpi raster page:
 // the work of one label's barcode in a print run, digit boxes included.
 
-#include "barcodes/EANCode.h"
-#include "barcodes/ITFCode.h"
+#include "barcodes/elements/EANCode.h"
+#include "barcodes/elements/ITFCode.h"
 #include "framework/gdi/Gdi.h"
 #include "framework/gdi/PrinterProfile.h"
 #include "framework/platform/HostServices.h"

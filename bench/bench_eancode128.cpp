@@ -1,7 +1,7 @@
 // One GS1-128 element encoded, laid out and printed on a 600-dpi raster page: the work of one
 // label's barcode in a print run.
 
-#include "barcodes/EanCode128.h"
+#include "barcodes/elements/EanCode128.h"
 #include "framework/gdi/Gdi.h"
 #include "framework/gdi/PrinterProfile.h"
 #include "framework/platform/HostServices.h"

@@ -1,8 +1,8 @@
 // The GS1 checks a GS1-128 text goes through each time it is encoded (a counter step encodes
 // again): the AI table, the components and their content checks, then the whole encoding.
 
-#include "barcodes/Gs1AiCheck.h"
-#include "barcodes/Gs1Encoder.h"
+#include "barcodes/gs1/Gs1AiCheck.h"
+#include "barcodes/symbols/Gs1Encoder.h"
 
 #include <benchmark/benchmark.h>
 

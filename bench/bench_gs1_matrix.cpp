@@ -1,7 +1,7 @@
 // The GS1 2D encoder once per label, as a per-impression serial encodes again for every
 // label: the data checks and the URI alone, then each carrier with libzint's encoding.
 
-#include "barcodes/Gs1MatrixEncoder.h"
+#include "barcodes/symbols/Gs1MatrixEncoder.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,8 +6,8 @@
 #include "framework/gdi/Gdi.h"
 #include "framework/gdi/PrinterProfile.h"
 #include "framework/platform/HeadlessHost.h"
-#include "nutrition/NutriBox.h"
-#include "nutrition/USNF.h"
+#include "nutrition/panels/NutriBox.h"
+#include "nutrition/panels/USNF.h"
 
 #include <benchmark/benchmark.h>
 #include <string>

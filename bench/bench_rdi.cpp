@@ -5,7 +5,7 @@
 #include "framework/gdi/Gdi.h"
 #include "framework/gdi/PrinterProfile.h"
 #include "framework/platform/HeadlessHost.h"
-#include "nutrition/RDI.h"
+#include "nutrition/panels/RDI.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

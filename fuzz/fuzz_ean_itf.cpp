@@ -1,8 +1,8 @@
 // The EAN/UPC and ITF encoders on any text and code type: no crash, and every symbol they make
 // carries a valid check digit, its full module count and readable digits that match it.
 
-#include "barcodes/EanEncoder.h"
-#include "barcodes/ItfEncoder.h"
+#include "barcodes/symbols/EanEncoder.h"
+#include "barcodes/symbols/ItfEncoder.h"
 
 #include <cstddef>
 #include <cstdint>

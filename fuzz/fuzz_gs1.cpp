@@ -2,7 +2,7 @@
 // it must never crash, explain every refusal, and every symbol it makes must carry a right
 // check character, a consistent module count and, read back value by value, exactly its input.
 
-#include "barcodes/Gs1Encoder.h"
+#include "barcodes/symbols/Gs1Encoder.h"
 
 #include <cstddef>
 #include <cstdint>

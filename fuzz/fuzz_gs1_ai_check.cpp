@@ -2,9 +2,9 @@
 // inside the text, and whatever it passes must be AIs of the table whose data stays in the GS1
 // character sets (82, with '#' of set 39 and '=' of base64url) and fits one symbol.
 
-#include "barcodes/Gs1AiCheck.h"
-#include "barcodes/Gs1AiTable.h"
-#include "barcodes/Gs1Encoder.h"
+#include "barcodes/gs1/Gs1AiCheck.h"
+#include "barcodes/gs1/Gs1AiTable.h"
+#include "barcodes/symbols/Gs1Encoder.h"
 #include "framework/base/Utf8.h"
 
 #include <cstddef>

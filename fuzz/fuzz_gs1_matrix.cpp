@@ -3,9 +3,9 @@
 // passes must be AIs of the table, a URI must start with its domain and carry only URI
 // characters, and a symbol's matrix must be whole.
 
-#include "barcodes/Gs1AiTable.h"
-#include "barcodes/Gs1DigitalLink.h"
-#include "barcodes/Gs1MatrixEncoder.h"
+#include "barcodes/gs1/Gs1AiTable.h"
+#include "barcodes/gs1/Gs1DigitalLink.h"
+#include "barcodes/symbols/Gs1MatrixEncoder.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // crashes or hangs, and a file it loads saves to text that loads again.
 
 #include "ScratchDataDirectory.h"
-#include "host/LabelFile.h"
-#include "host/LabelFileError.h"
+#include "host/labelfile/LabelFile.h"
+#include "host/labelfile/LabelFileError.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,10 +2,10 @@
 // with the key named or computed into the EU table, the front-of-pack lozenges and the US
 // facts without failing.
 
-#include "nutrition/EuNutritionTable.h"
-#include "nutrition/FrontOfPack.h"
-#include "nutrition/Nutrients.h"
-#include "nutrition/UsNutritionFacts.h"
+#include "nutrition/rules/EuNutritionTable.h"
+#include "nutrition/rules/FrontOfPack.h"
+#include "nutrition/rules/Nutrients.h"
+#include "nutrition/rules/UsNutritionFacts.h"
 
 #include <cstddef>
 #include <cstdint>

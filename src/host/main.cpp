@@ -1,17 +1,17 @@
 // smmain: the host program that loads label files, prints runs and renders previews.
 
-#include "host/CalibrateCommand.h"
-#include "host/CatalogCommands.h"
-#include "host/CheckCommand.h"
 #include "host/CommandError.h"
 #include "host/ExitCode.h"
-#include "host/PreviewCommand.h"
-#include "host/PrintCommand.h"
-#include "host/RulerCommand.h"
-#include "host/SamplePage.h"
-#include "host/ServeCommand.h"
-#include "host/SkipCommand.h"
 #include "host/TerminalHost.h"
+#include "host/commands/CalibrateCommand.h"
+#include "host/commands/CatalogCommands.h"
+#include "host/commands/CheckCommand.h"
+#include "host/commands/PreviewCommand.h"
+#include "host/commands/PrintCommand.h"
+#include "host/commands/RulerCommand.h"
+#include "host/commands/SamplePage.h"
+#include "host/commands/SkipCommand.h"
+#include "host/serve/ServeCommand.h"
 
 #include <CLI/CLI.hpp>
 #include <iostream>

@@ -2,9 +2,9 @@
 // trade items (EAN/UPC: X 0.264 to 0.660 mm, nominal 0.330) and for items not scanned at the
 // point of sale (ITF-14, GS1-128: X 0.495 to 1.016 mm, bars at least 31.75 mm high).
 
-#include "barcodes/SymbolCheck.h"
+#include "barcodes/check/SymbolCheck.h"
 
-#include "barcodes/GS1Code2D.h"
+#include "barcodes/elements/GS1Code2D.h"
 #include "framework/base/Rounding.h"
 #include "framework/element/Orientation.h"
 
@@ -58,14 +58,7 @@ constexpr double mmPerTwip = 25.4 / 1440;
 } // namespace
 
 std::string_view SymbolCheck::name(Verdict v) {
-    switch (v) {
-    case Verdict::OK:
-        return "OK";
-    case Verdict::WARN:
-        return "WARN";
-    default:
-        return "FAIL";
-    }
+    return verdictName(v);
 }
 
 SymbolFinding SymbolCheck::colours(const BarcodeElement& e) {

@@ -11,21 +11,16 @@
 // modules, bars of 0.8 of the element's height) gives some of these, and stored labels rely
 // on it.
 
-#include "barcodes/BarcodeElement.h"
-#include "barcodes/DotPitch.h"
+#include "barcodes/elements/BarcodeElement.h"
+#include "barcodes/symbols/DotPitch.h"
+#include "framework/element/Finding.h"
 
 #include <string>
 #include <vector>
 
 namespace bw {
 
-enum class Verdict { OK, WARN, FAIL };
-
-struct SymbolFinding {
-    Verdict verdict;
-    std::string check;  // "symbol", "X-dimension", "quiet zones", ...
-    std::string detail; // what was found against what was expected
-};
+using SymbolFinding = Finding;
 
 class GS1Code2D;
 

@@ -2,8 +2,8 @@
 // 0.396 to 0.990 mm, target 0.495 mm (1.5 times the EAN/UPC figures, as GS1 asks of 2D symbols
 // read by imagers); quiet zone 1X for Data Matrix, 4X for QR Code.
 
-#include "barcodes/GS1Code2D.h"
-#include "barcodes/SymbolCheck.h"
+#include "barcodes/check/SymbolCheck.h"
+#include "barcodes/elements/GS1Code2D.h"
 #include "framework/base/Rounding.h"
 
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "barcodes/BarcodeCanvas.h"
+#include "barcodes/elements/BarcodeCanvas.h"
 
 #include "framework/gdi/Gdi.h"
 #include "framework/gdi/ScopedSelect.h"

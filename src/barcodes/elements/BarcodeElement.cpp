@@ -1,9 +1,10 @@
 // BarcodeElement: the shared properties and their effects, the digit boxes, the drawing set-up
 // and LPrint's sequence.
 
-#include "barcodes/BarcodeElement.h"
+#include "barcodes/elements/BarcodeElement.h"
 
-#include "barcodes/ScopedPixelMapping.h"
+#include "barcodes/elements/DevicePitch.h"
+#include "barcodes/elements/ScopedPixelMapping.h"
 #include "framework/base/Rounding.h"
 #include "framework/element/Orientation.h"
 #include "framework/element/PrinterMeasuringContext.h"
@@ -326,7 +327,7 @@ void BarcodeElement::writeInOrder(
 void BarcodeElement::PrepareLayout(HDC hdc) {
     guarded(host(), tagFor("ReFormat"), [&] {
         laidOut_ = Area{AreaWidth(), AreaHeight()};
-        layOut(DotPitch::of(hdc));
+        layOut(devicePitch(hdc));
     });
 }
 
@@ -375,7 +376,7 @@ std::string BarcodeElement::PrintProblem(HDC hdc) {
                    [&]() -> std::string {
                        if (!hasSymbol())
                            return "CodeStatus " + std::to_string(CodeStatus()) + ": " + codeError();
-                       return narrownessProblem(DotPitch::of(hdc));
+                       return narrownessProblem(devicePitch(hdc));
                    });
 }
 

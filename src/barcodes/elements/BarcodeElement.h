@@ -10,9 +10,9 @@
 // ReDraw lays out on), while printing the context LPrint is given. Frame and bars are drawn in
 // device pixels, in the designer as on the printer, so the preview shows what prints.
 
-#include "barcodes/BarcodeCanvas.h"
-#include "barcodes/DigitBox.h"
-#include "barcodes/DotPitch.h"
+#include "barcodes/elements/BarcodeCanvas.h"
+#include "barcodes/elements/DigitBox.h"
+#include "barcodes/symbols/DotPitch.h"
 #include "framework/base/FontDesc.h"
 #include "framework/element/Element.h"
 

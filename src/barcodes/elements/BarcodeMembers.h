@@ -4,7 +4,7 @@
 //   MemberTable<EANCode> t("EANCode");
 //   addBarcodeMembers(t);
 
-#include "barcodes/BarcodeElement.h"
+#include "barcodes/elements/BarcodeElement.h"
 #include "framework/element/ElementMembers.h"
 
 #include <string>

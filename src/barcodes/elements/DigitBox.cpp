@@ -1,4 +1,4 @@
-#include "barcodes/DigitBox.h"
+#include "barcodes/elements/DigitBox.h"
 
 #include "framework/base/Rounding.h"
 

@@ -4,7 +4,7 @@
 // beneath it) in its background colour. Its mouse events reach the element's host in the
 // element's coordinates.
 
-#include "barcodes/EanSymbolLayout.h"
+#include "barcodes/symbols/EanSymbolLayout.h"
 #include "framework/component/EventSink.h"
 #include "framework/platform/HostServices.h"
 #include "text/AutoText.h"

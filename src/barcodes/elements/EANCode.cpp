@@ -1,6 +1,6 @@
 // EANCode: the code and its encoding, creation and the element's own properties.
 
-#include "barcodes/EANCode.h"
+#include "barcodes/elements/EANCode.h"
 
 #include "framework/errorlog/Guarded.h"
 

@@ -8,9 +8,9 @@
 // symbol (any CodeStatus but 0; a wrong check digit too, since a symbol with the right one
 // would scan as another product) shows only the frame in the designer and prints nothing.
 
-#include "barcodes/BarcodeElement.h"
-#include "barcodes/EanEncoder.h"
-#include "barcodes/EanSymbolLayout.h"
+#include "barcodes/elements/BarcodeElement.h"
+#include "barcodes/symbols/EanEncoder.h"
+#include "barcodes/symbols/EanSymbolLayout.h"
 #include "framework/component/MemberTable.h"
 
 #include <cstdint>

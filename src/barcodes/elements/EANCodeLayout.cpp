@@ -1,8 +1,8 @@
 // EANCode: the layout of the digit boxes around a symbol of whole-dot modules.
 
-#include "barcodes/EANCode.h"
-#include "barcodes/EanSymbolLayout.h"
-#include "barcodes/ScopedPixelMapping.h"
+#include "barcodes/elements/EANCode.h"
+#include "barcodes/elements/ScopedPixelMapping.h"
+#include "barcodes/symbols/EanSymbolLayout.h"
 #include "framework/element/Orientation.h"
 
 #include <algorithm>

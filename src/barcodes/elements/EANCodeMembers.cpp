@@ -1,7 +1,7 @@
 // EANCode: its members by name, for label files, smmain and the print engine.
 
-#include "barcodes/BarcodeMembers.h"
-#include "barcodes/EANCode.h"
+#include "barcodes/elements/BarcodeMembers.h"
+#include "barcodes/elements/EANCode.h"
 
 namespace bw {
 

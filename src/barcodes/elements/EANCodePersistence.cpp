@@ -1,7 +1,7 @@
 // EANCode: its keys in the property bag, read and written in the element's order, each with
 // one default.
 
-#include "barcodes/EANCode.h"
+#include "barcodes/elements/EANCode.h"
 
 namespace bw {
 

@@ -1,6 +1,6 @@
 // EanCode128: creation, the code text and its encoding.
 
-#include "barcodes/EanCode128.h"
+#include "barcodes/elements/EanCode128.h"
 
 #include "framework/base/HostError.h"
 #include "framework/element/PrinterMeasuringContext.h"

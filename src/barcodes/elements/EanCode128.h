@@ -14,11 +14,11 @@
 // A text that cannot be encoded sets CodeStatus and keeps Text as entered, so nothing the user
 // typed is lost when the host saves; the element then shows only its frame and prints nothing.
 
-#include "barcodes/BarcodeElement.h"
-#include "barcodes/Code128Layout.h"
-#include "barcodes/CodeTypes.h"
-#include "barcodes/Gs1Encoder.h"
-#include "barcodes/TokenCounters.h"
+#include "barcodes/elements/BarcodeElement.h"
+#include "barcodes/elements/TokenCounters.h"
+#include "barcodes/symbols/Code128Layout.h"
+#include "barcodes/symbols/CodeTypes.h"
+#include "barcodes/symbols/Gs1Encoder.h"
 #include "framework/component/MemberTable.h"
 
 #include <cstdint>

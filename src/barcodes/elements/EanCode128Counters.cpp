@@ -1,7 +1,7 @@
 // EanCode128: counters in the token text. A barcode's data has a fixed length, so a counter
 // keeps its width and wraps (99 becomes 00) instead of growing as AutoText's do.
 
-#include "barcodes/EanCode128.h"
+#include "barcodes/elements/EanCode128.h"
 #include "framework/errorlog/Guarded.h"
 
 namespace bw {

@@ -1,8 +1,8 @@
 // EanCode128: the layout of the box beneath the symbol, and frame and bars in device pixels,
 // in the designer as on the printer.
 
-#include "barcodes/EanCode128.h"
-#include "barcodes/ScopedPixelMapping.h"
+#include "barcodes/elements/EanCode128.h"
+#include "barcodes/elements/ScopedPixelMapping.h"
 #include "framework/base/Rounding.h"
 #include "framework/element/Orientation.h"
 #include "framework/gdi/ScopedOriginShift.h"

@@ -1,7 +1,7 @@
 // EanCode128: its members by name, for label files, smmain and the print engine.
 
-#include "barcodes/BarcodeMembers.h"
-#include "barcodes/EanCode128.h"
+#include "barcodes/elements/BarcodeMembers.h"
+#include "barcodes/elements/EanCode128.h"
 
 namespace bw {
 

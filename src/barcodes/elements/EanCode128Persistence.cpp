@@ -1,7 +1,7 @@
 // EanCode128: its keys in the property bag, read and written in the element's order, each with
 // one default.
 
-#include "barcodes/EanCode128.h"
+#include "barcodes/elements/EanCode128.h"
 
 namespace bw {
 

@@ -1,8 +1,8 @@
 // GS1Code2D: creation, the code, the carrier and the domain, and the encoding.
 
-#include "barcodes/GS1Code2D.h"
+#include "barcodes/elements/GS1Code2D.h"
 
-#include "barcodes/Gs1DigitalLink.h"
+#include "barcodes/gs1/Gs1DigitalLink.h"
 #include "framework/base/Rounding.h"
 #include "framework/element/PrinterMeasuringContext.h"
 #include "framework/errorlog/Guarded.h"

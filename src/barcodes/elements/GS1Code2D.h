@@ -11,10 +11,10 @@
 // never repeat. A counter that grows the data past what its AI takes stops the element from
 // printing (CodeStatus 3), and with it the run, before that label.
 
-#include "barcodes/BarcodeElement.h"
-#include "barcodes/Gs1MatrixEncoder.h"
-#include "barcodes/MatrixLayout.h"
-#include "barcodes/TokenCounters.h"
+#include "barcodes/elements/BarcodeElement.h"
+#include "barcodes/elements/TokenCounters.h"
+#include "barcodes/symbols/Gs1MatrixEncoder.h"
+#include "barcodes/symbols/MatrixLayout.h"
 #include "framework/component/MemberTable.h"
 
 #include <cstdint>

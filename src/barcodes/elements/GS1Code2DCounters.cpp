@@ -2,7 +2,7 @@
 // serial that wrapped would repeat one already printed, while one that outgrows its AI stops
 // the run.
 
-#include "barcodes/GS1Code2D.h"
+#include "barcodes/elements/GS1Code2D.h"
 #include "framework/errorlog/Guarded.h"
 
 namespace bw {

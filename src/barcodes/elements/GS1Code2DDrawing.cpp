@@ -1,8 +1,8 @@
 // GS1Code2D: the layout of symbol and readable box, and the modules in device pixels, in the
 // designer as on the printer.
 
-#include "barcodes/GS1Code2D.h"
-#include "barcodes/ScopedPixelMapping.h"
+#include "barcodes/elements/GS1Code2D.h"
+#include "barcodes/elements/ScopedPixelMapping.h"
 #include "framework/base/Rounding.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 // GS1Code2D: its members by name, for label files, smmain and the print engine.
 
-#include "barcodes/BarcodeMembers.h"
-#include "barcodes/GS1Code2D.h"
-#include "barcodes/Gs1DigitalLink.h"
+#include "barcodes/elements/BarcodeMembers.h"
+#include "barcodes/elements/GS1Code2D.h"
+#include "barcodes/gs1/Gs1DigitalLink.h"
 
 namespace bw {
 

@@ -1,7 +1,7 @@
 // GS1Code2D: its keys in the property bag, each with one default.
 
-#include "barcodes/GS1Code2D.h"
-#include "barcodes/Gs1DigitalLink.h"
+#include "barcodes/elements/GS1Code2D.h"
+#include "barcodes/gs1/Gs1DigitalLink.h"
 
 #include <array>
 

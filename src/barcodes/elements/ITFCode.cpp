@@ -1,6 +1,6 @@
 // ITFCode: the code and its encoding, creation and the element's own properties.
 
-#include "barcodes/ITFCode.h"
+#include "barcodes/elements/ITFCode.h"
 
 #include "framework/errorlog/Guarded.h"
 

@@ -9,9 +9,9 @@
 // counts from creation on, at load and whenever it changes. A text that gives no symbol
 // (CodeStatus 1 to 4) shows only the frame in the designer and prints nothing at all.
 
-#include "barcodes/BarcodeElement.h"
-#include "barcodes/ItfEncoder.h"
-#include "barcodes/ItfSymbolLayout.h"
+#include "barcodes/elements/BarcodeElement.h"
+#include "barcodes/symbols/ItfEncoder.h"
+#include "barcodes/symbols/ItfSymbolLayout.h"
 #include "framework/component/MemberTable.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 // ITFCode: the layout of the digit box under a symbol of whole-dot width units, and the
 // drawing of bearer bars and bars.
 
-#include "barcodes/ITFCode.h"
-#include "barcodes/ScopedPixelMapping.h"
+#include "barcodes/elements/ITFCode.h"
+#include "barcodes/elements/ScopedPixelMapping.h"
 #include "framework/element/Orientation.h"
 
 namespace bw {

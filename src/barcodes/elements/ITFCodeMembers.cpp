@@ -1,7 +1,7 @@
 // ITFCode: its members by name, for label files, smmain and the print engine.
 
-#include "barcodes/BarcodeMembers.h"
-#include "barcodes/ITFCode.h"
+#include "barcodes/elements/BarcodeMembers.h"
+#include "barcodes/elements/ITFCode.h"
 
 namespace bw {
 

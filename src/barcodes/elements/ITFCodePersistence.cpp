@@ -1,7 +1,7 @@
 // ITFCode: its keys in the property bag, read and written in the element's order, each with
 // one default.
 
-#include "barcodes/ITFCode.h"
+#include "barcodes/elements/ITFCode.h"
 
 #include <array>
 

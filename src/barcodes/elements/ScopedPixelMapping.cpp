@@ -1,4 +1,4 @@
-#include "barcodes/ScopedPixelMapping.h"
+#include "barcodes/elements/ScopedPixelMapping.h"
 
 #include "framework/base/Rounding.h"
 #include "framework/gdi/Gdi.h"

@@ -1,6 +1,6 @@
-#include "barcodes/TokenCounters.h"
+#include "barcodes/elements/TokenCounters.h"
 
-#include "barcodes/Gs1Encoder.h"
+#include "barcodes/symbols/Gs1Encoder.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "barcodes/DigitText.h"
+#include "barcodes/gs1/DigitText.h"
 
 #include "framework/base/NumberText.h"
 #include "framework/base/Utf8.h"

@@ -1,10 +1,10 @@
 // Element strings against the AI table: components, character sets, content checks, length.
 
-#include "barcodes/Gs1AiCheck.h"
+#include "barcodes/gs1/Gs1AiCheck.h"
 
-#include "barcodes/DigitText.h"
-#include "barcodes/Gs1AiTable.h"
-#include "barcodes/Gs1Linters.h"
+#include "barcodes/gs1/DigitText.h"
+#include "barcodes/gs1/Gs1AiTable.h"
+#include "barcodes/gs1/Gs1Linters.h"
 #include "framework/base/Utf8.h"
 
 #include <algorithm>

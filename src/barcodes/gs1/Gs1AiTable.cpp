@@ -1,6 +1,6 @@
 // Looking AIs up; the entries themselves are generated into the build folder.
 
-#include "barcodes/Gs1AiTable.h"
+#include "barcodes/gs1/Gs1AiTable.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // Digital Link URIs: primary key, qualifiers in the table's order, attributes as a query.
 
-#include "barcodes/Gs1DigitalLink.h"
+#include "barcodes/gs1/Gs1DigitalLink.h"
 
-#include "barcodes/Gs1AiTable.h"
+#include "barcodes/gs1/Gs1AiTable.h"
 
 #include <algorithm>
 #include <optional>

@@ -5,7 +5,7 @@
 // the element strings. Values are percent-encoded except for the URI's unreserved characters
 // (letters, digits, "-", ".", "_", "~"), with upper-case hexadecimal digits. Pure text work.
 
-#include "barcodes/Gs1AiCheck.h"
+#include "barcodes/gs1/Gs1AiCheck.h"
 
 #include <span>
 #include <string>

@@ -1,6 +1,6 @@
 // The content checks of AI components that need no registry of their own.
 
-#include "barcodes/Gs1Linters.h"
+#include "barcodes/gs1/Gs1Linters.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 // and currency codes, IBAN, coupons, co-ordinates, the alphanumeric check pair) are not here,
 // so find() does not know them.
 
-#include "barcodes/Gs1AiCheck.h"
+#include "barcodes/gs1/Gs1AiCheck.h"
 
 #include <functional>
 #include <string_view>

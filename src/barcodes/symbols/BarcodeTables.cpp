@@ -1,4 +1,4 @@
-#include "barcodes/BarcodeTables.h"
+#include "barcodes/symbols/BarcodeTables.h"
 
 #include "framework/base/ErrorInfo.h"
 #include "framework/base/HostError.h"

@@ -1,6 +1,6 @@
-#include "barcodes/Code128Layout.h"
+#include "barcodes/symbols/Code128Layout.h"
 
-#include "barcodes/DotPitch.h"
+#include "barcodes/symbols/DotPitch.h"
 #include "framework/base/Rounding.h"
 #include "framework/element/Orientation.h"
 

@@ -1,4 +1,4 @@
-#include "barcodes/Code128Patterns.h"
+#include "barcodes/symbols/Code128Patterns.h"
 
 #include "framework/base/ErrorInfo.h"
 #include "framework/base/HostError.h"

@@ -3,8 +3,6 @@
 // whole dots that fits a number of units into a length. Barcode modules are whole dots so that
 // every bar and space of one width has exactly the same number of dots.
 
-#include "framework/gdi/GdiTypes.h"
-
 #include <cstdint>
 
 namespace bw {
@@ -12,10 +10,6 @@ namespace bw {
 struct DotPitch {
     double x = 1; // twips per dot across
     double y = 1; // twips per dot down
-
-    // From the context's mapping, where one logical unit is one twip: window extent over
-    // viewport extent. A context whose mapping cannot be read counts one twip as one dot.
-    static DotPitch of(HDC hdc);
 
     // Whole dots per unit when `units` units must fit `printLength` twips:
     // floor(nearest(printLength / pitch) / units); 0 when they do not fit.

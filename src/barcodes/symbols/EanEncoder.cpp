@@ -1,6 +1,6 @@
-#include "barcodes/EanEncoder.h"
+#include "barcodes/symbols/EanEncoder.h"
 
-#include "barcodes/DigitText.h"
+#include "barcodes/gs1/DigitText.h"
 #include "framework/base/Utf8.h"
 
 #include <array>

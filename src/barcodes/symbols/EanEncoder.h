@@ -3,8 +3,8 @@
 // human-readable digit groups out. It knows nothing of drawing; the EANCode element lays the
 // result out. UPC-A is made as the EAN-13 symbol of its number with a leading 0.
 
-#include "barcodes/BarcodeTables.h"
-#include "barcodes/CodeTypes.h"
+#include "barcodes/symbols/BarcodeTables.h"
+#include "barcodes/symbols/CodeTypes.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "barcodes/EanSymbolLayout.h"
+#include "barcodes/symbols/EanSymbolLayout.h"
 
 #include "framework/base/Rounding.h"
 #include "framework/element/ElementEnums.h"

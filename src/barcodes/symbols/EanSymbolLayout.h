@@ -9,7 +9,7 @@
 // to 0.9 of the area across the symbol; the digit boxes cover them from about 0.8 on, except
 // the guard bars.
 
-#include "barcodes/CodeTypes.h"
+#include "barcodes/symbols/CodeTypes.h"
 #include "framework/gdi/GdiTypes.h"
 
 #include <array>

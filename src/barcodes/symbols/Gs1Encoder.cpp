@@ -1,7 +1,7 @@
 // Choosing the symbology and building the symbol values, the check character and the modules.
 // The AI text rules are in Gs1EncoderAiText.cpp.
 
-#include "barcodes/Gs1Encoder.h"
+#include "barcodes/symbols/Gs1Encoder.h"
 
 #include "framework/base/Utf8.h"
 

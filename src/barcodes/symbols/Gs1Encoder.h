@@ -8,8 +8,8 @@
 // and in any text given to ConvertToCodes, the character U+2020 (Windows-1252 134) stands for
 // FNC1.
 
-#include "barcodes/Code128Patterns.h"
-#include "barcodes/CodeTypes.h"
+#include "barcodes/symbols/Code128Patterns.h"
+#include "barcodes/symbols/CodeTypes.h"
 
 #include <array>
 #include <cstddef>

@@ -1,8 +1,8 @@
 // GS1 element strings written as AI text in brackets: the bracket check, the FNC1 separators,
 // the data each AI defines, and the SSCC check digit.
 
-#include "barcodes/Gs1AiCheck.h"
-#include "barcodes/Gs1Encoder.h"
+#include "barcodes/gs1/Gs1AiCheck.h"
+#include "barcodes/symbols/Gs1Encoder.h"
 #include "framework/base/Utf8.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 // GS1 data checked against the AI table, then a GS1 DataMatrix or a Digital Link URI in a QR
 // Code or Data Matrix, encoded by libzint.
 
-#include "barcodes/Gs1MatrixEncoder.h"
+#include "barcodes/symbols/Gs1MatrixEncoder.h"
 
-#include "barcodes/Gs1DigitalLink.h"
-#include "barcodes/Gs1Encoder.h"
+#include "barcodes/gs1/Gs1DigitalLink.h"
+#include "barcodes/symbols/Gs1Encoder.h"
 
 #include <algorithm>
 #include <memory>

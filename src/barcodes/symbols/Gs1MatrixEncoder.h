@@ -12,7 +12,7 @@
 // digit. The required and exclusive AI pairings are returned as warnings: they hold across all
 // the carriers on a pack. Nothing here knows how a symbol is drawn.
 
-#include "barcodes/Gs1AiCheck.h"
+#include "barcodes/gs1/Gs1AiCheck.h"
 
 #include <cstdint>
 #include <string>

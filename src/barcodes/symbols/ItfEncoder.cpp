@@ -1,7 +1,7 @@
-#include "barcodes/ItfEncoder.h"
+#include "barcodes/symbols/ItfEncoder.h"
 
-#include "barcodes/DigitText.h"
-#include "barcodes/EanEncoder.h"
+#include "barcodes/gs1/DigitText.h"
+#include "barcodes/symbols/EanEncoder.h"
 
 namespace bw {
 

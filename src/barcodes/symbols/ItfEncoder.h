@@ -3,8 +3,8 @@
 // modulo-10 check digit. Digits in; status, completed code, bar and space widths and the
 // readable text out. The ITFCode element draws the widths with its two pens.
 
-#include "barcodes/BarcodeTables.h"
-#include "barcodes/CodeTypes.h"
+#include "barcodes/symbols/BarcodeTables.h"
+#include "barcodes/symbols/CodeTypes.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "barcodes/ItfSymbolLayout.h"
+#include "barcodes/symbols/ItfSymbolLayout.h"
 
 #include "framework/base/Rounding.h"
 #include "framework/element/ElementEnums.h"

@@ -8,7 +8,7 @@
 // the two quiet zones 20 % more. Along the symbol axis: quiet zone, start, data, stop, quiet
 // zone; across it: bearer bar, bars, bearer bar, then the readable digits.
 
-#include "barcodes/EanSymbolLayout.h"
+#include "barcodes/symbols/EanSymbolLayout.h"
 #include "framework/gdi/GdiTypes.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "barcodes/MatrixLayout.h"
+#include "barcodes/symbols/MatrixLayout.h"
 
 #include "framework/base/Rounding.h"
 #include "framework/element/Orientation.h"

@@ -1,4 +1,4 @@
-#include "host/CalibrateCommand.h"
+#include "host/commands/CalibrateCommand.h"
 
 #include "framework/errorlog/FileLogger.h"
 #include "framework/printers/PrinterCatalog.h"

@@ -1,4 +1,4 @@
-#include "host/CatalogCommands.h"
+#include "host/commands/CatalogCommands.h"
 
 #include "framework/base/NumberText.h"
 #include "framework/component/PropertyBag.h"

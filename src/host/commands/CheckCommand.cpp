@@ -1,15 +1,16 @@
-#include "host/CheckCommand.h"
+#include "host/commands/CheckCommand.h"
 
-#include "barcodes/BarcodeElement.h"
-#include "barcodes/DotPitch.h"
-#include "barcodes/Gs1AiCheck.h"
-#include "barcodes/SymbolCheck.h"
+#include "barcodes/check/SymbolCheck.h"
+#include "barcodes/elements/BarcodeElement.h"
+#include "barcodes/elements/DevicePitch.h"
+#include "barcodes/gs1/Gs1AiCheck.h"
+#include "barcodes/symbols/DotPitch.h"
 #include "framework/printers/CurrentPrinter.h"
 #include "host/CommandError.h"
-#include "host/LabelFile.h"
-#include "host/LabelFileError.h"
-#include "host/PageSetUp.h"
-#include "host/TextLegibility.h"
+#include "host/commands/TextLegibility.h"
+#include "host/labelfile/LabelFile.h"
+#include "host/labelfile/LabelFileError.h"
+#include "host/labelfile/PageSetUp.h"
 #include "printing/LabelPrinter.h"
 
 #include <algorithm>
@@ -101,7 +102,7 @@ void checkTexts(LabelFile& label, const Line& line) {
 
 std::string CheckCommand::firstFailure(LabelFile& label, const std::string& printer) {
     const HDC hdc = CurrentPrinter::instance().hdc();
-    const DotPitch pitch = DotPitch::of(hdc);
+    const DotPitch pitch = devicePitch(hdc);
     for (std::size_t i = 0; i < label.controlCount(); ++i) {
         if (label.tag(i) != "P") continue;
         const std::string prefix =
@@ -129,7 +130,7 @@ ExitCode CheckCommand::run(const CheckOptions& options, std::ostream& out) {
     const std::string printerName = options.printer.value_or(label->page().printer);
     PageSetUp::apply(engine, label->page(), label->compensation(), printerName);
     const PrinterProfile printer = CurrentPrinter::instance().profile();
-    const DotPitch pitch = DotPitch::of(CurrentPrinter::instance().hdc());
+    const DotPitch pitch = devicePitch(CurrentPrinter::instance().hdc());
     out << options.file.string() << " on printer \"" << printer.name << "\" (" << printer.dpiX
         << " x " << printer.dpiY << " dpi):\n";
 

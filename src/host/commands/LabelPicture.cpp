@@ -1,9 +1,9 @@
-#include "host/LabelPicture.h"
+#include "host/commands/LabelPicture.h"
 
 #include "framework/base/Rounding.h"
 #include "framework/gdi/Gdi.h"
 #include "host/CommandError.h"
-#include "host/HostLabelForm.h"
+#include "host/labelfile/HostLabelForm.h"
 
 namespace bw::host {
 

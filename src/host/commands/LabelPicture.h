@@ -3,7 +3,7 @@
 // label's size at a resolution: what smmain preview writes and smmain serve shows.
 
 #include "framework/gdi/GdiTypes.h"
-#include "host/LabelFile.h"
+#include "host/labelfile/LabelFile.h"
 
 #include <filesystem>
 

@@ -1,10 +1,10 @@
-#include "host/PreviewCommand.h"
+#include "host/commands/PreviewCommand.h"
 
 #include "host/CommandError.h"
-#include "host/LabelFile.h"
-#include "host/LabelFileError.h"
-#include "host/LabelPicture.h"
-#include "host/PageSetUp.h"
+#include "host/commands/LabelPicture.h"
+#include "host/labelfile/LabelFile.h"
+#include "host/labelfile/LabelFileError.h"
+#include "host/labelfile/PageSetUp.h"
 #include "printing/LabelPrinter.h"
 
 #include <iostream>

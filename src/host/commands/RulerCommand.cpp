@@ -1,4 +1,4 @@
-#include "host/RulerCommand.h"
+#include "host/commands/RulerCommand.h"
 
 #include "framework/base/HostError.h"
 #include "framework/gdi/Gdi.h"

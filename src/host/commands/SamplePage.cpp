@@ -1,4 +1,4 @@
-#include "host/SamplePage.h"
+#include "host/commands/SamplePage.h"
 
 #include "framework/base/Rounding.h"
 #include "framework/gdi/Gdi.h"

@@ -1,8 +1,8 @@
-#include "host/SkipCommand.h"
+#include "host/commands/SkipCommand.h"
 
 #include "host/CommandError.h"
-#include "host/CounterReservation.h"
-#include "host/LockedLabelFile.h"
+#include "host/labelfile/CounterReservation.h"
+#include "host/labelfile/LockedLabelFile.h"
 
 #include <cstdint>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "host/TextLegibility.h"
+#include "host/commands/TextLegibility.h"
 
 #include "framework/base/BarFont.h"
 #include "framework/element/Element.h"

@@ -1,4 +1,4 @@
-#include "host/TriggerScript.h"
+#include "host/commands/TriggerScript.h"
 
 #include "framework/base/CaseFold.h"
 #include "host/CommandError.h"

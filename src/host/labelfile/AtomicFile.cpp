@@ -1,4 +1,4 @@
-#include "host/AtomicFile.h"
+#include "host/labelfile/AtomicFile.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,8 +1,8 @@
-#include "host/CounterReservation.h"
+#include "host/labelfile/CounterReservation.h"
 
 #include "framework/base/CaseFold.h"
-#include "host/CounterSaver.h"
-#include "host/HostLabelForm.h"
+#include "host/labelfile/CounterSaver.h"
+#include "host/labelfile/HostLabelForm.h"
 
 #include <vector>
 

@@ -5,7 +5,7 @@
 // file's controls takes the counter steps the engine will take, and its counters are
 // written back. A run that stops early then leaves the counters ahead, never behind.
 
-#include "host/LabelFile.h"
+#include "host/labelfile/LabelFile.h"
 
 #include <cstdint>
 

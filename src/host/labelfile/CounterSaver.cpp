@@ -1,6 +1,6 @@
-#include "host/CounterSaver.h"
+#include "host/labelfile/CounterSaver.h"
 
-#include "host/AtomicFile.h"
+#include "host/labelfile/AtomicFile.h"
 
 namespace bw::host {
 

@@ -6,7 +6,7 @@
 // whose labels carry those counters: a run killed at any moment leaves the file either as it
 // was (nothing handed over) or with every counter past the labels handed over.
 
-#include "host/LabelFile.h"
+#include "host/labelfile/LabelFile.h"
 
 #include <cstddef>
 #include <vector>

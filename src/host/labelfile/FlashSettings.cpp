@@ -1,4 +1,4 @@
-#include "host/FlashSettings.h"
+#include "host/labelfile/FlashSettings.h"
 
 #include "framework/base/CaseFold.h"
 #include "framework/base/HostError.h"

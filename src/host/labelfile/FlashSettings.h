@@ -4,7 +4,7 @@
 // leftoffset and flashheight the section's values, all in the page's unit.
 
 #include "framework/component/Object.h"
-#include "host/LabelPage.h"
+#include "host/labelfile/LabelPage.h"
 
 namespace bw::host {
 

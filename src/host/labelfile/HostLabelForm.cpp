@@ -1,4 +1,4 @@
-#include "host/HostLabelForm.h"
+#include "host/labelfile/HostLabelForm.h"
 
 namespace bw::host {
 

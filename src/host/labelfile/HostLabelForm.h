@@ -2,7 +2,7 @@
 // The label form the print engine walks: the controls of a label file in file order, each
 // with its tag and its element reached through the element's member table.
 
-#include "host/LabelFile.h"
+#include "host/labelfile/LabelFile.h"
 #include "printing/ElementControl.h"
 #include "printing/LabelForm.h"
 

@@ -1,6 +1,6 @@
-#include "host/JsonNode.h"
+#include "host/labelfile/JsonNode.h"
 
-#include "host/LabelFileError.h"
+#include "host/labelfile/LabelFileError.h"
 
 #include <cctype>
 #include <cmath>

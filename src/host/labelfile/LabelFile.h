@@ -15,7 +15,7 @@
 #include "framework/component/Object.h"
 #include "framework/element/Element.h"
 #include "framework/platform/HostServices.h"
-#include "host/LabelPage.h"
+#include "host/labelfile/LabelPage.h"
 
 #include <cstddef>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "host/LabelFileLock.h"
+#include "host/labelfile/LabelFileLock.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
-#include "host/LockedLabelFile.h"
+#include "host/labelfile/LockedLabelFile.h"
 
 #include "host/CommandError.h"
-#include "host/LabelFileError.h"
+#include "host/labelfile/LabelFileError.h"
 
 #include <system_error>
 

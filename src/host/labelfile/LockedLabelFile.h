@@ -3,8 +3,8 @@
 // of the same file waits for the counters this one saves, then loaded. Either failure is the
 // command's bad-label-file error.
 
-#include "host/LabelFile.h"
-#include "host/LabelFileLock.h"
+#include "host/labelfile/LabelFile.h"
+#include "host/labelfile/LabelFileLock.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,8 +1,8 @@
-#include "host/MemberValues.h"
+#include "host/labelfile/MemberValues.h"
 
 #include "framework/base/CaseFold.h"
 #include "framework/component/PropertyBag.h"
-#include "host/JsonNode.h"
+#include "host/labelfile/JsonNode.h"
 
 #include <cfloat>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "host/PageSetUp.h"
+#include "host/labelfile/PageSetUp.h"
 
 #include "framework/printers/PrinterCatalog.h"
 #include "host/CommandError.h"
-#include "host/FlashSettings.h"
+#include "host/labelfile/FlashSettings.h"
 
 namespace bw::host {
 

@@ -3,7 +3,7 @@
 // user names), paper, grid and compensation. A printer that is not installed ends the command
 // with the list of those that are.
 
-#include "host/LabelPage.h"
+#include "host/labelfile/LabelPage.h"
 #include "printing/LabelPrinter.h"
 
 #include <optional>

@@ -1,4 +1,4 @@
-#include "host/FolderWatch.h"
+#include "host/serve/FolderWatch.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "host/LabelServer.h"
+#include "host/serve/LabelServer.h"
 
-#include "host/RequestError.h"
-#include "host/WebAssets.h"
+#include "host/serve/RequestError.h"
+#include "host/serve/WebAssets.h"
 
 #include <charconv>
 #include <httplib.h>

@@ -9,8 +9,8 @@
 // The server's threads only read requests and write answers: the label is used on the main
 // thread, through the queue.
 
-#include "host/LabelSession.h"
-#include "host/MainThreadQueue.h"
+#include "host/serve/LabelSession.h"
+#include "host/serve/MainThreadQueue.h"
 
 #include <cstddef>
 #include <memory>

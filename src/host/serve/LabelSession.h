@@ -8,7 +8,7 @@
 // is loaded when the page holds no unsaved change, else remembered, and a save over it must be
 // asked for. Runs on the one thread that uses the library.
 
-#include "host/LabelFile.h"
+#include "host/labelfile/LabelFile.h"
 #include "printing/LabelPrinter.h"
 
 #include <cstdint>

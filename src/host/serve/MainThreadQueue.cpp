@@ -1,4 +1,4 @@
-#include "host/MainThreadQueue.h"
+#include "host/serve/MainThreadQueue.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -1,12 +1,12 @@
-#include "host/ServeCommand.h"
+#include "host/serve/ServeCommand.h"
 
 #include "framework/platform/UniqueFd.h"
 #include "host/CommandError.h"
-#include "host/FolderWatch.h"
-#include "host/LabelFileError.h"
-#include "host/LabelServer.h"
-#include "host/LabelSession.h"
-#include "host/MainThreadQueue.h"
+#include "host/labelfile/LabelFileError.h"
+#include "host/serve/FolderWatch.h"
+#include "host/serve/LabelServer.h"
+#include "host/serve/LabelSession.h"
+#include "host/serve/MainThreadQueue.h"
 
 #include <array>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "nutrition/EuTableGeometry.h"
+#include "nutrition/panels/EuTableGeometry.h"
 
 #include "framework/base/Rounding.h"
 #include "framework/element/ElementEnums.h"

@@ -4,7 +4,7 @@
 // Laid out in reading coordinates and then turned with the panel's orientation. Neighbouring
 // cells overlap by 15 twips so that their border lines coincide. Pure computation.
 
-#include "nutrition/NutriGeometry.h"
+#include "nutrition/panels/NutriGeometry.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "nutrition/LightPictures.h"
+#include "nutrition/panels/LightPictures.h"
 
 #include "framework/platform/Resources.h"
 

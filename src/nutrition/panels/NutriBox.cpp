@@ -1,6 +1,6 @@
 // NutriBox: its children, the properties it passes on to them, and their events.
 
-#include "nutrition/NutriBox.h"
+#include "nutrition/panels/NutriBox.h"
 
 #include "framework/base/Rounding.h"
 #include "framework/errorlog/FileLogger.h"

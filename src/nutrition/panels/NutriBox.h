@@ -13,9 +13,9 @@
 #include "framework/component/EventSink.h"
 #include "framework/component/MemberTable.h"
 #include "framework/element/Element.h"
-#include "nutrition/EuTableGeometry.h"
-#include "nutrition/NutriGeometry.h"
-#include "nutrition/Nutrients.h"
+#include "nutrition/panels/EuTableGeometry.h"
+#include "nutrition/panels/NutriGeometry.h"
+#include "nutrition/rules/Nutrients.h"
 #include "text/AutoText.h"
 #include "text/NLineBox.h"
 

@@ -2,8 +2,8 @@
 
 #include "framework/base/NumberText.h"
 #include "framework/errorlog/Guarded.h"
-#include "nutrition/EuNutritionTable.h"
-#include "nutrition/NutriBox.h"
+#include "nutrition/panels/NutriBox.h"
+#include "nutrition/rules/EuNutritionTable.h"
 
 #include <algorithm>
 #include <array>

@@ -3,9 +3,9 @@
 #include "framework/base/NumberText.h"
 #include "framework/base/Rounding.h"
 #include "framework/errorlog/Guarded.h"
-#include "nutrition/DeclaredValue.h"
-#include "nutrition/EuNutritionTable.h"
-#include "nutrition/NutriBox.h"
+#include "nutrition/panels/NutriBox.h"
+#include "nutrition/rules/DeclaredValue.h"
+#include "nutrition/rules/EuNutritionTable.h"
 
 #include <algorithm>
 #include <cmath>

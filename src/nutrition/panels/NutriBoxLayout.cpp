@@ -6,7 +6,7 @@
 #include "framework/gdi/ScopedOriginShift.h"
 #include "framework/gdi/ScopedSelect.h"
 #include "framework/gdi/UniqueGdiObject.h"
-#include "nutrition/NutriBox.h"
+#include "nutrition/panels/NutriBox.h"
 
 #include <algorithm>
 #include <cmath>

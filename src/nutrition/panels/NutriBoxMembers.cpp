@@ -1,7 +1,7 @@
 // NutriBox: its members by name, for label files, smmain and the print engine.
 
 #include "framework/element/ElementMembers.h"
-#include "nutrition/NutriBox.h"
+#include "nutrition/panels/NutriBox.h"
 
 namespace bw {
 

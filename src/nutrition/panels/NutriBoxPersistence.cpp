@@ -1,7 +1,7 @@
 // NutriBox: a new panel's defaults and its keys in the property bag. The row titles and the
 // values are not kept: a loaded panel shows the samples of its Layout until the host adds data.
 
-#include "nutrition/NutriBox.h"
+#include "nutrition/panels/NutriBox.h"
 
 namespace bw {
 

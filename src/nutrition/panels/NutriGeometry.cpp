@@ -1,4 +1,4 @@
-#include "nutrition/NutriGeometry.h"
+#include "nutrition/panels/NutriGeometry.h"
 
 #include "framework/base/Rounding.h"
 #include "framework/element/ElementEnums.h"

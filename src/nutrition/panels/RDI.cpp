@@ -1,6 +1,6 @@
 // RDI: its children, and the properties it passes on to them.
 
-#include "nutrition/RDI.h"
+#include "nutrition/panels/RDI.h"
 
 #include "framework/base/Rounding.h"
 #include "framework/errorlog/Guarded.h"

@@ -13,7 +13,7 @@
 #include "framework/component/EventSink.h"
 #include "framework/component/MemberTable.h"
 #include "framework/element/Element.h"
-#include "nutrition/RDIGeometry.h"
+#include "nutrition/panels/RDIGeometry.h"
 #include "text/AutoText.h"
 #include "text/NLineBox.h"
 

@@ -3,11 +3,11 @@
 #include "framework/base/HostError.h"
 #include "framework/base/NumberText.h"
 #include "framework/base/Rounding.h"
-#include "nutrition/DeclaredValue.h"
-#include "nutrition/EuNutritionTable.h"
-#include "nutrition/FrontOfPack.h"
-#include "nutrition/LightPictures.h"
-#include "nutrition/RDI.h"
+#include "nutrition/panels/LightPictures.h"
+#include "nutrition/panels/RDI.h"
+#include "nutrition/rules/DeclaredValue.h"
+#include "nutrition/rules/EuNutritionTable.h"
+#include "nutrition/rules/FrontOfPack.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "nutrition/RDIGeometry.h"
+#include "nutrition/panels/RDIGeometry.h"
 
 #include "framework/base/Rounding.h"
 #include "framework/element/ElementEnums.h"

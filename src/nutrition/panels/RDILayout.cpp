@@ -3,7 +3,7 @@
 #include "framework/base/Rounding.h"
 #include "framework/errorlog/Guarded.h"
 #include "framework/gdi/ScopedOriginShift.h"
-#include "nutrition/RDI.h"
+#include "nutrition/panels/RDI.h"
 
 namespace bw {
 

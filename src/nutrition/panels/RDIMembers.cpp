@@ -1,7 +1,7 @@
 // RDI: its members by name, for label files, smmain and the print engine.
 
 #include "framework/element/ElementMembers.h"
-#include "nutrition/RDI.h"
+#include "nutrition/panels/RDI.h"
 
 namespace bw {
 

@@ -1,7 +1,7 @@
 // RDI: a new panel's defaults and its keys in the property bag. The texts, values, lights and
 // colour words are not kept: a loaded panel shows the creation texts until the host fills it.
 
-#include "nutrition/RDI.h"
+#include "nutrition/panels/RDI.h"
 
 #include <algorithm>
 

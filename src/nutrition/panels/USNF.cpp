@@ -1,6 +1,6 @@
 // USNF: the values, the size table and fonts of its layout, and its members by name.
 
-#include "nutrition/USNF.h"
+#include "nutrition/panels/USNF.h"
 
 #include "framework/base/HostError.h"
 #include "framework/base/Rounding.h"

@@ -9,7 +9,7 @@
 // its drawing.
 
 #include "framework/component/MemberTable.h"
-#include "nutrition/UsNutritionFacts.h"
+#include "nutrition/rules/UsNutritionFacts.h"
 #include "text/NLineBox.h"
 
 #include <array>

@@ -15,8 +15,8 @@
 #include "framework/gdi/Gdi.h"
 #include "framework/gdi/ScopedSelect.h"
 #include "framework/gdi/UniqueDC.h"
-#include "nutrition/USNF.h"
-#include "nutrition/USNFPanelPen.h"
+#include "nutrition/panels/USNF.h"
+#include "nutrition/panels/USNFPanelPen.h"
 
 #include <algorithm>
 #include <cmath>

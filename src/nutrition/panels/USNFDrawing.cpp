@@ -5,8 +5,8 @@
 #include "framework/gdi/Gdi.h"
 #include "framework/gdi/ScopedOriginShift.h"
 #include "framework/gdi/ScopedSelect.h"
-#include "nutrition/USNF.h"
-#include "nutrition/USNFPanelPen.h"
+#include "nutrition/panels/USNF.h"
+#include "nutrition/panels/USNFPanelPen.h"
 #include "text/TextDrawingScopes.h"
 
 #include <algorithm>

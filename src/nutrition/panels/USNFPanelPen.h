@@ -8,7 +8,7 @@
 #include "framework/gdi/Gdi.h"
 #include "framework/gdi/ScopedSelect.h"
 #include "framework/gdi/UniqueGdiObject.h"
-#include "nutrition/USNF.h"
+#include "nutrition/panels/USNF.h"
 
 #include <algorithm>
 #include <string_view>

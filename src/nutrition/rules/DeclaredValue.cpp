@@ -1,4 +1,4 @@
-#include "nutrition/DeclaredValue.h"
+#include "nutrition/rules/DeclaredValue.h"
 
 #include "framework/base/NumberText.h"
 

@@ -1,6 +1,6 @@
-#include "nutrition/EuNutritionTable.h"
+#include "nutrition/rules/EuNutritionTable.h"
 
-#include "nutrition/DeclaredValue.h"
+#include "nutrition/rules/DeclaredValue.h"
 
 #include <array>
 

@@ -5,7 +5,7 @@
 // portion and as a percentage of the reference intake of an average adult (Annex XIII, Part B).
 // Pure computation: the panels draw what it returns.
 
-#include "nutrition/Nutrients.h"
+#include "nutrition/rules/Nutrients.h"
 
 #include <optional>
 #include <string>

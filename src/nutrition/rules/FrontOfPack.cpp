@@ -1,6 +1,6 @@
-#include "nutrition/FrontOfPack.h"
+#include "nutrition/rules/FrontOfPack.h"
 
-#include "nutrition/EuNutritionTable.h"
+#include "nutrition/rules/EuNutritionTable.h"
 
 namespace bw {
 

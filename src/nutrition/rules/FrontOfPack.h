@@ -5,7 +5,7 @@
 // "Guide to creating a front of pack (FoP) nutrition label for pre-packed products sold
 // through retail outlets" (June 2013, updated November 2016) fixes them. Pure computation.
 
-#include "nutrition/Nutrients.h"
+#include "nutrition/rules/Nutrients.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "nutrition/Nutrients.h"
+#include "nutrition/rules/Nutrients.h"
 
 #include <algorithm>
 #include <array>

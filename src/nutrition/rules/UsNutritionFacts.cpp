@@ -1,6 +1,6 @@
-#include "nutrition/UsNutritionFacts.h"
+#include "nutrition/rules/UsNutritionFacts.h"
 
-#include "nutrition/DeclaredValue.h"
+#include "nutrition/rules/DeclaredValue.h"
 
 #include <array>
 #include <cmath>

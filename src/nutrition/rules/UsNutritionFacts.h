@@ -4,7 +4,7 @@
 // 2016 daily values for adults and children of 4 years and more (101.9(c)(8)(iv) and
 // (c)(9)). Pure computation: the USNF panel draws what it returns.
 
-#include "nutrition/Nutrients.h"
+#include "nutrition/rules/Nutrients.h"
 
 #include <optional>
 #include <string>

@@ -1,14 +1,14 @@
 // The conformance check of a barcode as it will print, and its promise: every symbol it lets
 // through (no FAIL) is read back by an independent reader as the data the check names.
 
-#include "barcodes/SymbolCheck.h"
+#include "barcodes/check/SymbolCheck.h"
 
 #include "barcodes/BarcodeTestSupport.h"
-#include "barcodes/EANCode.h"
-#include "barcodes/EanCode128.h"
-#include "barcodes/Gs1Encoder.h"
-#include "barcodes/ITFCode.h"
 #include "barcodes/RasterPage.h"
+#include "barcodes/elements/EANCode.h"
+#include "barcodes/elements/EanCode128.h"
+#include "barcodes/elements/ITFCode.h"
+#include "barcodes/symbols/Gs1Encoder.h"
 
 #include <ZXing/ReadBarcode.h>
 #include <functional>

@@ -2,9 +2,9 @@
 // printers have, in all four orientations: an independent reader decodes the number, and the
 // pixels show every bar and space as a whole number of dots, the same for every module.
 
-#include "barcodes/EANCode.h"
-#include "barcodes/ITFCode.h"
 #include "barcodes/RasterPage.h"
+#include "barcodes/elements/EANCode.h"
+#include "barcodes/elements/ITFCode.h"
 #include "support/RecordingHost.h"
 
 #include <ZXing/ReadBarcode.h>

@@ -1,4 +1,4 @@
-#include "barcodes/EANCode.h"
+#include "barcodes/elements/EANCode.h"
 
 #include "barcodes/BarcodeTestSupport.h"
 #include "framework/component/ChangeRecorder.h"

@@ -2,7 +2,7 @@
 // printers, in every orientation, read back by an independent reader; the pixels along the
 // symbol show that every module is a whole number of dots.
 
-#include "barcodes/EanCode128.h"
+#include "barcodes/elements/EanCode128.h"
 #include "framework/base/Rounding.h"
 #include "framework/gdi/Gdi.h"
 #include "framework/gdi/PrinterProfile.h"

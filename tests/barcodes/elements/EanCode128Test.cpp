@@ -1,4 +1,4 @@
-#include "barcodes/EanCode128.h"
+#include "barcodes/elements/EanCode128.h"
 
 #include "framework/component/ChangeRecorder.h"
 #include "framework/gdi/Gdi.h"

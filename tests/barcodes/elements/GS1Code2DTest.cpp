@@ -1,10 +1,10 @@
 // The GS1 2D element: its layout of whole-dot square modules, counters that grow instead of
 // repeating a serial, what it refuses and says, and its keys in the property bag.
 
-#include "barcodes/GS1Code2D.h"
+#include "barcodes/elements/GS1Code2D.h"
 
 #include "barcodes/BarcodeTestSupport.h"
-#include "barcodes/MatrixLayout.h"
+#include "barcodes/symbols/MatrixLayout.h"
 #include "framework/component/ChangeRecorder.h"
 #include "library/ClassFactory.h"
 #include "support/RecordingEventSink.h"

@@ -1,4 +1,4 @@
-#include "barcodes/ITFCode.h"
+#include "barcodes/elements/ITFCode.h"
 
 #include "barcodes/BarcodeTestSupport.h"
 #include "framework/component/ChangeRecorder.h"

@@ -4,9 +4,9 @@
 // counter carried past its serial reference.
 
 #include "barcodes/BarcodeTestSupport.h"
-#include "barcodes/EANCode.h"
-#include "barcodes/EanCode128.h"
-#include "barcodes/ITFCode.h"
+#include "barcodes/elements/EANCode.h"
+#include "barcodes/elements/EanCode128.h"
+#include "barcodes/elements/ITFCode.h"
 #include "support/TwipContext.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The counters of the barcode elements: which steps run (and so which ask to be saved), the
 // carry rule each instance keeps, and the code derived from the token text.
 
-#include "barcodes/TokenCounters.h"
+#include "barcodes/elements/TokenCounters.h"
 
 #include <gtest/gtest.h>
 #include <string>

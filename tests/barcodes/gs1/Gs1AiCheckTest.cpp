@@ -1,7 +1,7 @@
-#include "barcodes/Gs1AiCheck.h"
+#include "barcodes/gs1/Gs1AiCheck.h"
 
-#include "barcodes/Gs1AiTable.h"
-#include "barcodes/Gs1Encoder.h"
+#include "barcodes/gs1/Gs1AiTable.h"
+#include "barcodes/symbols/Gs1Encoder.h"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -4,9 +4,9 @@
 // percent-encoded except for RFC 3986's unreserved characters); Dict: the syntax dictionary in
 // resources/gs1/ (its "dlpkey" lists and "?" flags); mod 10: check digits worked out by hand.
 
-#include "barcodes/Gs1DigitalLink.h"
+#include "barcodes/gs1/Gs1DigitalLink.h"
 
-#include "barcodes/Gs1MatrixEncoder.h"
+#include "barcodes/symbols/Gs1MatrixEncoder.h"
 
 #include <gtest/gtest.h>
 

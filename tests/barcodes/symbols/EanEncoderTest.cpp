@@ -1,4 +1,4 @@
-#include "barcodes/EanEncoder.h"
+#include "barcodes/symbols/EanEncoder.h"
 
 #include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "barcodes/Gs1Encoder.h"
+#include "barcodes/symbols/Gs1Encoder.h"
 
 #include "framework/base/HostError.h"
 

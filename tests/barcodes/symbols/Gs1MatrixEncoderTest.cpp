@@ -2,7 +2,7 @@
 // with the symbology identifier a checkout looks for; and the data it refuses before libzint,
 // whose own older checks would accept it or refuse what is valid today.
 
-#include "barcodes/Gs1MatrixEncoder.h"
+#include "barcodes/symbols/Gs1MatrixEncoder.h"
 
 #include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "barcodes/ItfEncoder.h"
+#include "barcodes/symbols/ItfEncoder.h"
 
 #include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>

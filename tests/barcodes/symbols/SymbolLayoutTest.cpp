@@ -2,11 +2,12 @@
 // go, and the ITF widths, quiet zones and bearer bars.
 
 #include "barcodes/BarcodeTestSupport.h"
-#include "barcodes/DotPitch.h"
-#include "barcodes/EanEncoder.h"
-#include "barcodes/EanSymbolLayout.h"
-#include "barcodes/ItfEncoder.h"
-#include "barcodes/ItfSymbolLayout.h"
+#include "barcodes/elements/DevicePitch.h"
+#include "barcodes/symbols/DotPitch.h"
+#include "barcodes/symbols/EanEncoder.h"
+#include "barcodes/symbols/EanSymbolLayout.h"
+#include "barcodes/symbols/ItfEncoder.h"
+#include "barcodes/symbols/ItfSymbolLayout.h"
 #include "framework/element/ElementEnums.h"
 
 #include <gtest/gtest.h>
@@ -44,12 +45,12 @@ TEST(DotPitchTest, AUnitIsTheWholeDotsThatFitTheLength) {
 
 TEST(DotPitchTest, ComesFromTheContextsTwipMapping) {
     const test::TwipTrace at600(600), at300(300);
-    EXPECT_DOUBLE_EQ(DotPitch::of(at600).x, 2.4);
-    EXPECT_DOUBLE_EQ(DotPitch::of(at300).y, 4.8);
+    EXPECT_DOUBLE_EQ(devicePitch(at600).x, 2.4);
+    EXPECT_DOUBLE_EQ(devicePitch(at300).y, 4.8);
     const HDC plain = gdi::CreateTraceDC(); // one unit, one dot
-    EXPECT_DOUBLE_EQ(DotPitch::of(plain).x, 1);
+    EXPECT_DOUBLE_EQ(devicePitch(plain).x, 1);
     gdi::DeleteDC(plain);
-    EXPECT_DOUBLE_EQ(DotPitch::of(0).x, 1);
+    EXPECT_DOUBLE_EQ(devicePitch(0).x, 1);
 }
 
 TEST(EanSymbolLayoutTest, BarsAreWholeModulesFromTheEighthModuleOn) {

@@ -3,8 +3,8 @@
 // document that was completed. Each run starts from what the file says, as a user's next
 // run would.
 
-#include "host/LabelFile.h"
 #include "host/SmmainProcess.h"
+#include "host/labelfile/LabelFile.h"
 #include "support/FileText.h"
 #include "support/RecordingHost.h"
 #include "support/TempDir.h"

@@ -1,8 +1,8 @@
 // The nutrition examples as a user prints them: every value in its row of the printed PDF, the
 // panels inside their labels, and the label files that must not print as they stand.
 
-#include "host/LabelFile.h"
 #include "host/SmmainProcess.h"
+#include "host/labelfile/LabelFile.h"
 #include "support/FileText.h"
 #include "support/RecordingHost.h"
 #include "support/TempDir.h"

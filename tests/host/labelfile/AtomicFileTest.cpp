@@ -1,7 +1,7 @@
 // Replacing a file: a writer killed at any moment, or one whose write fails, leaves either
 // the old content or the new, never a mix, and no scratch files.
 
-#include "host/AtomicFile.h"
+#include "host/labelfile/AtomicFile.h"
 
 #include "support/FileText.h"
 #include "support/TempDir.h"

@@ -1,10 +1,10 @@
 // Counter saves: requests are remembered and written back in one durable write; a rollback
 // puts the file back byte for byte.
 
-#include "host/CounterSaver.h"
+#include "host/labelfile/CounterSaver.h"
 
-#include "host/CounterReservation.h"
-#include "host/LabelFile.h"
+#include "host/labelfile/CounterReservation.h"
+#include "host/labelfile/LabelFile.h"
 #include "support/FileText.h"
 #include "support/RecordingHost.h"
 #include "support/TempDir.h"

@@ -1,9 +1,9 @@
 // Label files: what the loader accepts and rejects (the JSON Schema must agree on the shape),
 // and that a saved file loads back to the same elements.
 
-#include "host/LabelFile.h"
+#include "host/labelfile/LabelFile.h"
 
-#include "host/LabelFileError.h"
+#include "host/labelfile/LabelFileError.h"
 #include "support/FileText.h"
 #include "support/RecordingHost.h"
 #include "support/TempDir.h"

@@ -4,11 +4,11 @@
 // and the refusals (another Host, no token, paths that reach for files, oversized bodies), each
 // leaving the label file as it was.
 
-#include "host/LabelFileLock.h"
-#include "host/LabelSession.h"
 #include "host/PngPicture.h"
-#include "host/RawHttp.h"
 #include "host/SmmainProcess.h"
+#include "host/labelfile/LabelFileLock.h"
+#include "host/serve/LabelSession.h"
+#include "host/serve/RawHttp.h"
 #include "support/FileText.h"
 #include "support/TempDir.h"
 

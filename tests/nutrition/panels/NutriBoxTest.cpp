@@ -1,4 +1,4 @@
-#include "nutrition/NutriBox.h"
+#include "nutrition/panels/NutriBox.h"
 
 #include "framework/component/ChangeRecorder.h"
 #include "framework/gdi/TraceLog.h"

@@ -1,7 +1,7 @@
-#include "nutrition/NutriGeometry.h"
+#include "nutrition/panels/NutriGeometry.h"
 
 #include "framework/element/ElementEnums.h"
-#include "nutrition/EuTableGeometry.h"
+#include "nutrition/panels/EuTableGeometry.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

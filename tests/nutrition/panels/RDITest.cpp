@@ -1,4 +1,4 @@
-#include "nutrition/RDI.h"
+#include "nutrition/panels/RDI.h"
 
 #include "framework/base/HostError.h"
 #include "framework/base/Rounding.h"
@@ -386,8 +386,8 @@ TEST_F(RDITest, SetNutrientsComputesEveryLozengeAndTheCaretListsStillOverride) {
     panel->SetNutrients(R"({"energy_kj": 1850, "energy_kcal": 441, "fat": 16.2,
         "saturates": 6.1, "sugars": 18.4, "salt": 0.25, "portion_g": 45})");
     EXPECT_EQ(panel->colorCodes(),
-              (std::array<std::int32_t, 5>{Lights::WHITE, Lights::AMBER, Lights::RED,
-                                           Lights::AMBER, Lights::GREEN}));
+              (std::array<std::int32_t, 5>{Lights::WHITE, Lights::AMBER, Lights::RED, Lights::AMBER,
+                                           Lights::GREEN}));
     EXPECT_EQ(panel->Value(1).Text(), "7.3g");
     EXPECT_EQ(panel->Value(2).Text(), "2.7g");
     EXPECT_EQ(panel->ColorText(2).Text(), "HIGH");

@@ -1,4 +1,4 @@
-#include "nutrition/USNF.h"
+#include "nutrition/panels/USNF.h"
 
 #include "framework/base/HostError.h"
 #include "framework/gdi/TraceLog.h"

@@ -1,10 +1,10 @@
 // The rules the panels compute from raw values: EU rounding, UK front-of-pack lights and the
 // US 2016 rounding, each at and around its boundaries, each case with where its figure is from.
 
-#include "nutrition/EuNutritionTable.h"
-#include "nutrition/FrontOfPack.h"
-#include "nutrition/Nutrients.h"
-#include "nutrition/UsNutritionFacts.h"
+#include "nutrition/rules/EuNutritionTable.h"
+#include "nutrition/rules/FrontOfPack.h"
+#include "nutrition/rules/Nutrients.h"
+#include "nutrition/rules/UsNutritionFacts.h"
 
 #include <gtest/gtest.h>
 
