@@ -22,6 +22,7 @@ struct SmmainResult {
     int signal = 0;
     std::string out;
     std::string err;
+    long peakMemoryKiB = 0; // the most memory it held at once (resident)
 };
 
 class SmmainProcess {
@@ -68,16 +69,31 @@ public:
     }
 
     void kill() { ::kill(pid_, SIGKILL); }
+    void signal(int number) { ::kill(pid_, number); }
 
-    SmmainResult wait() {
+    SmmainResult wait() { return waitAtMost(std::chrono::hours(24)); }
+
+    // As wait(), but a run still going after `limit` is killed (ended by SIGKILL then), so a
+    // test of something that must not hang fails instead of hanging itself.
+    SmmainResult waitAtMost(std::chrono::milliseconds limit) {
         int status = 0;
-        ::waitpid(pid_, &status, 0);
+        rusage usage{};
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (::wait4(pid_, &status, WNOHANG, &usage) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(pid_, SIGKILL);
+                ::wait4(pid_, &status, 0, &usage);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         pid_ = -1;
         SmmainResult r;
         if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
         if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
         r.out = fileText(folder_ / ".smmain.out");
         r.err = fileText(folder_ / ".smmain.err");
+        r.peakMemoryKiB = usage.ru_maxrss;
         return r;
     }
 

@@ -10,6 +10,7 @@
 #include "framework/element/Orientation.h"
 #include "host/labelfile/JsonNode.h"
 #include "host/labelfile/LabelFileError.h"
+#include "host/labelfile/LabelFileReader.h"
 #include "host/labelfile/MemberValues.h"
 #include "library/ClassFactory.h"
 #include "nutrition/panels/NutriBox.h"
@@ -17,11 +18,6 @@
 #include "nutrition/panels/USNF.h"
 #include "text/AutoText.h"
 #include "text/Pdf417Encoder.h"
-
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace bw::host {
 
@@ -47,16 +43,6 @@ private:
 };
 
 namespace {
-
-std::string readWholeFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw LabelFileError(file, "$", std::string("cannot be read: ") + std::strerror(errno));
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw LabelFileError(file, "$", "cannot be read");
-    return text.str();
-}
 
 // "[json.exception.parse_error.101] parse error at line 3, ..." without its bracketed prefix.
 std::string parseProblem(const std::string& what) {
@@ -93,7 +79,7 @@ bool isPaperSetting(std::int64_t code) {
 
 LabelFile::LabelFile(const std::filesystem::path& file, HostServices& host)
     : path_(file), host_(host) {
-    load(readWholeFile(file));
+    load(LabelFileReader::read(file));
 }
 
 LabelFile::LabelFile(std::string_view text, const std::filesystem::path& fileName,
