@@ -77,10 +77,13 @@ def main():
         t.join()
     times.sort()
     p99 = times[min(len(times) - 1, int(len(times) * 0.99))] if times else float('nan')
+    kinds = {}
+    for f in failures:
+        kinds[f] = kinds.get(f, 0) + 1
     print('%d state requests: median %.1f ms, 99th percentile %.1f ms, slowest %.1f ms; '
-          '%d failed; %d pictures drawn' %
+          '%d failed %s; %d pictures drawn' %
           (len(times), statistics.median(times) * 1000 if times else float('nan'), p99 * 1000,
-           times[-1] * 1000 if times else float('nan'), len(failures), pictures[0]))
+           times[-1] * 1000 if times else float('nan'), len(failures), kinds or '', pictures[0]))
 
 
 if __name__ == '__main__':

@@ -380,9 +380,11 @@ private:
             c.client = text;
             c.port = ntohs(peer.sin_port);
             c.deadline = Clock::now() + limits_.head;
+            // Those answered already, only waiting for the client to close, do not count.
             const auto fromClient = static_cast<std::size_t>(
-                std::count_if(connections_.begin(), connections_.end(),
-                              [&](const auto& other) { return other.second.client == c.client; }));
+                std::count_if(connections_.begin(), connections_.end(), [&](const auto& other) {
+                    return other.second.client == c.client && other.second.phase != Phase::Closing;
+                }));
             if (connections_.size() >= limits_.connections) {
                 continue; // closed at once: even a refusal would hold a slot
             }

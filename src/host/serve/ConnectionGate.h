@@ -29,10 +29,11 @@ public:
         std::size_t mostHeaderLines = 64;
         // Of the body as sent (Content-Length) or as its chunks add up (chunked).
         std::size_t largestBody = 64 * 1024;
-        std::size_t connectionsPerClient = 32;
-        std::size_t connections = 128;
+        // A page uses a handful; a few dozen pages or tools may poll at once.
+        std::size_t connectionsPerClient = 64;
+        std::size_t connections = 256;
         // Whole requests waiting for a worker, per lane.
-        std::size_t waitingPerLane = 32;
+        std::size_t waitingPerLane = 128;
     };
 
     struct Request {

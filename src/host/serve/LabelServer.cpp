@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <httplib.h>
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 namespace bw::host {
@@ -157,6 +158,11 @@ public:
     int bind(int port) { return port_ = gate_.bind(port); }
     void listen() { gate_.run(); }
     void stop() { gate_.stop(); }
+    void publishState() {
+        std::string state = session_.state().dump();
+        const std::lock_guard lock(stateMutex_);
+        state_ = std::move(state);
+    }
 
 private:
     using HandlerResponse = httplib::Server::HandlerResponse;
@@ -201,7 +207,16 @@ private:
     // Runs `work` on the main thread; a refusal becomes its status and message.
     void onMain(httplib::Response& res, const std::function<void()>& work) {
         try {
-            queue_.call(work);
+            // The state is published before the answer goes, so a poll after it sees the change.
+            queue_.call([&] {
+                try {
+                    work();
+                } catch (...) {
+                    publishState();
+                    throw;
+                }
+                publishState();
+            });
         } catch (const RequestError& e) {
             refuse(res, e.status(), e.what());
         } catch (const std::exception& e) {
@@ -226,7 +241,8 @@ private:
             json(res, [&] { return session_.summary(); });
         });
         server_.Get("/api/state", [this](const httplib::Request&, httplib::Response& res) {
-            json(res, [&] { return session_.state(); });
+            const std::lock_guard lock(stateMutex_);
+            res.set_content(state_, "application/json");
         });
         server_.Get(R"(/api/elements/(\d+))",
                     [this](const httplib::Request& req, httplib::Response& res) {
@@ -319,6 +335,8 @@ private:
     MainThreadQueue& queue_;
     std::string token_;
     int port_ = -1;
+    std::mutex stateMutex_;
+    std::string state_ = "{}";
     Routes server_;
     ConnectionGate gate_;
 };
@@ -338,6 +356,10 @@ void LabelServer::listen() {
 
 void LabelServer::stop() {
     impl_->stop();
+}
+
+void LabelServer::publishState() {
+    impl_->publishState();
 }
 
 } // namespace bw::host

@@ -34,6 +34,9 @@ public:
     // Answers requests until stop(); on its own thread.
     void listen();
     void stop();
+    // The main thread: the session's state as it is now becomes what /api/state answers, so
+    // the page's polling never waits for the main thread (a picture being drawn).
+    void publishState();
 
 private:
     class Impl;
