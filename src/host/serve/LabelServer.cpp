@@ -67,9 +67,7 @@ Json body(const httplib::Request& req) {
     try {
         json = parseStrictJson(req.body);
     } catch (const StrictJsonError& e) {
-        throw RequestError(400, std::string("the request body is not JSON as this server reads "
-                                            "it: ") +
-                                    e.what());
+        throw RequestError(400, "the request body: " + std::string(e.what()));
     }
     if (!json.is_object()) throw RequestError(400, "the request body is not a JSON object");
     return json;
