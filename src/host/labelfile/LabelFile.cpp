@@ -472,6 +472,16 @@ std::string LabelFile::tokenText(const Control& control) {
     return control.object->getProperty("Text").toString().value();
 }
 
+LabelFile::Json LabelFile::savedProperties(std::size_t index) const {
+    PropertyBag bag;
+    controls_.at(index)->element->WriteProperties(bag);
+    return bag.toJson();
+}
+
+std::string LabelFile::savedText(std::size_t index) const {
+    return tokenText(*controls_.at(index));
+}
+
 void LabelFile::captureAll() {
     for (std::size_t i = 0; i < controls_.size(); ++i) capture(i);
 }
