@@ -46,6 +46,7 @@ public:
     void start() {
         const std::string outFile = (folder_ / ".smmain.out").string();
         const std::string errFile = (folder_ / ".smmain.err").string();
+        dataHome_ = "XDG_DATA_HOME=" + (folder_ / ".data").string();
         std::vector<std::string> argv{BW_SMMAIN};
         argv.insert(argv.end(), args_.begin(), args_.end());
         pid_ = ::fork();
@@ -55,6 +56,8 @@ public:
         if (!std::freopen(outFile.c_str(), "w", stdout) ||
             !std::freopen(errFile.c_str(), "w", stderr))
             ::_exit(127);
+        // Its data home is the folder's own unless the test names one.
+        ::putenv(const_cast<char*>(dataHome_.c_str()));
         for (const std::string& e : env_) ::putenv(const_cast<char*>(e.c_str()));
         if (fileSizeLimit_ != 0) {
             const rlimit limit{fileSizeLimit_, fileSizeLimit_};
@@ -71,22 +74,37 @@ public:
     void kill() { ::kill(pid_, SIGKILL); }
     void signal(int number) { ::kill(pid_, number); }
 
-    SmmainResult wait() { return waitAtMost(std::chrono::hours(24)); }
-
-    // As wait(), but a run still going after `limit` is killed (ended by SIGKILL then), so a
-    // test of something that must not hang fails instead of hanging itself.
+    // As wait(), but a run still going after `limit` is killed (signal SIGKILL in the result),
+    // so a test of something that must not hang fails instead of hanging itself.
     SmmainResult waitAtMost(std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
         int status = 0;
         rusage usage{};
-        const auto deadline = std::chrono::steady_clock::now() + limit;
         while (::wait4(pid_, &status, WNOHANG, &usage) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
+            if (std::chrono::steady_clock::now() >= end) {
                 ::kill(pid_, SIGKILL);
                 ::wait4(pid_, &status, 0, &usage);
                 break;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+        return ended(status, usage);
+    }
+
+    SmmainResult wait() {
+        int status = 0;
+        rusage usage{};
+        ::wait4(pid_, &status, 0, &usage);
+        return ended(status, usage);
+    }
+
+    SmmainResult run() {
+        start();
+        return wait();
+    }
+
+private:
+    SmmainResult ended(int status, const rusage& usage) {
         pid_ = -1;
         SmmainResult r;
         if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
@@ -97,15 +115,10 @@ public:
         return r;
     }
 
-    SmmainResult run() {
-        start();
-        return wait();
-    }
-
-private:
     std::filesystem::path folder_;
     std::vector<std::string> args_;
     std::vector<std::string> env_;
+    std::string dataHome_;
     rlim_t fileSizeLimit_ = 0;
     pid_t pid_ = -1;
 };
