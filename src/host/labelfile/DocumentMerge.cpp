@@ -1,5 +1,7 @@
 #include "host/labelfile/DocumentMerge.h"
 
+#include "host/labelfile/JsonTextPatch.h"
+
 #include <set>
 
 namespace bw::host {
@@ -119,6 +121,37 @@ std::string DocumentMerge::pathText(const Path& path) {
             text += "[" + std::to_string(step.index) + "]";
     }
     return text;
+}
+
+std::string DocumentMerge::patchedText(const std::string& diskText, const Result& result) {
+    try {
+        JsonTextPatch patch(diskText);
+        for (const auto& [path, value] : result.applied) {
+            JsonTextPatch::Path steps;
+            for (const Step& step : path) {
+                if (step.kind == Step::Kind::Key)
+                    steps.emplace_back(step.key);
+                else
+                    steps.emplace_back(step.index);
+            }
+            const JsonTextPatch::Path parent(steps.begin(), steps.end() - 1);
+            const Step& last = path.back();
+            if (!value) {
+                patch.remove(parent, last.key);
+                continue;
+            }
+            try {
+                patch.replace(steps, *value);
+            } catch (const JsonTextPatchError&) {
+                if (last.kind != Step::Kind::Key) throw;
+                patch.insert(parent, last.key, *value); // a key the disk does not have yet
+            }
+        }
+        // The text must say what the merge says, to the last value.
+        if (Json::parse(patch.text()) == result.merged) return patch.text();
+    } catch (const std::exception&) {
+    }
+    return result.merged.dump(2) + "\n";
 }
 
 DocumentMerge::Result DocumentMerge::merge(const Json& start, const Json& edited, const Json& disk,

@@ -47,6 +47,11 @@ public:
     // on disk now. Conflicts go the editor's way when `editorWins`, else the disk's.
     static Result merge(const Json& start, const Json& edited, const Json& disk, bool editorWins);
 
+    // `diskText` (the text of the `disk` given to merge()) with the merge's changes made in
+    // place: every other byte stays as it was, so the file's history shows only them. The
+    // merged document dumped anew if the text cannot be patched so.
+    static std::string patchedText(const std::string& diskText, const Result& result);
+
     static std::string pathText(const Path& path);
 };
 

@@ -365,7 +365,8 @@ LabelSession::SaveResult LabelSession::save(bool overNewer) {
         const DocumentMerge::Result merge = DocumentMerge::merge(
             parseStrictJson(diskText_), parseStrictJson(loaded_->label->text()), onDisk, overNewer);
         if (!merge.conflicts.empty() && !overNewer) return refuseOverNewer(merge.conflicts);
-        write(merge.applied.empty() ? *disk : merge.merged.dump(2) + "\n", *disk);
+        // Changed in place: the file's other lines stay as they are.
+        write(DocumentMerge::patchedText(*disk, merge), *disk);
     } catch (const std::system_error& e) {
         throw RequestError(500, e.what());
     }

@@ -12,11 +12,13 @@
 #include "support/FileText.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 namespace bw::test {
@@ -336,10 +338,27 @@ TEST_F(SmmainServeTest, ASaveKeepsTheCountersOfARunSinceTheLoad) {
     const std::string lotAfterRun = onDisk()["controls"][lotNumber]["set"]["Text"];
     ASSERT_NE(lotAfterRun, lotBefore);
 
+    const std::string afterRun = fileText(label);
     const HttpAnswer saved = post("/api/save", Json{{"overNewer", true}});
     ASSERT_EQ(saved.status, 200) << saved.body;
     EXPECT_EQ(onDisk()["controls"][lotNumber]["set"]["Text"], lotAfterRun);
     EXPECT_EQ(onDisk()["controls"][0]["set"]["Text"], "Muesli");
+    // Only the lines of what changed differ: the file keeps its own layout.
+    const auto lines = [](const std::string& text) {
+        std::vector<std::string> all;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) all.push_back(line);
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    const std::vector<std::string> before = lines(afterRun), after = lines(fileText(label));
+    std::vector<std::string> added;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                        std::back_inserter(added));
+    // The product's text, its "set", and what its element saves anew with it (the fitted font
+    // size, TextHeight) in the lines that held them; none of the other 90 lines.
+    EXPECT_LE(added.size(), 6u) << fileText(label);
+    EXPECT_LE(after.size(), before.size() + 1);
     // The page goes on from the file as saved: the next save keeps the counter too.
     ASSERT_EQ(post("/api/elements/0/property", {{"name", "Text"}, {"value", "Oats"}}).status, 200);
     ASSERT_EQ(post("/api/save", Json{{"overNewer", false}}).status, 200);
