@@ -237,6 +237,22 @@ TEST_F(SmmainCupsTest, TheCustomSheetOnALabelQueueIsOneLabelLong) {
     EXPECT_LE(pages[0].height, 6 * 203) << "a label, not a page of A4 (2375 dots)";
 }
 
+TEST_F(SmmainCupsTest, AServerThatStopsAnsweringIsGivenUpOnNamingIt) {
+    using namespace std::chrono_literals;
+    cups->addQueue("Office", officePpd());
+    cups->freeze();
+    const auto start = std::chrono::steady_clock::now();
+    const SmmainResult listed = smmain({"printers"});
+    const auto took = std::chrono::steady_clock::now() - start;
+    cups->thaw();
+    EXPECT_EQ(listed.exitCode, 0);
+    EXPECT_NE(listed.err.find("the print server at " + cups->server() + " did not answer"),
+              std::string::npos)
+        << listed.err;
+    // Asked once, given up after 10 s.
+    EXPECT_LT(took, 20s);
+}
+
 TEST_F(SmmainCupsTest, SigtermEndsARunWaitingOnAServerThatStoppedAnswering) {
     using namespace std::chrono_literals;
     cups->addQueue("Office", officePpd());
