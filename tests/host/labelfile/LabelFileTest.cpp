@@ -207,6 +207,8 @@ const BadFile badMeanings[] = {
                        {"offsets", offsets}};
      },
      "$.flash.offsets[5][1]", "an offset within the sheet's height"},
+    {"flip off the sheet", [](Json& j) { j["flip"]["yFlip"] = 30000; }, "$.flip.yFlip",
+     "from -281 to 281"},
     {"flash with pairs on an odd number across",
      [](Json& j) {
          j["page"]["across"] = 1;
