@@ -245,7 +245,14 @@ void LabelFile::loadFlip(const JsonNode& flip) {
         return integer16(node, -limit, limit);
     };
     if (const auto x = flip.optionalMember("xFlip")) f.xFlip = millimetres(*x, true);
-    if (const auto y = flip.optionalMember("yFlip")) f.yFlip = millimetres(*y, false);
+    if (const auto y = flip.optionalMember("yFlip")) {
+        f.yFlip = millimetres(*y, false);
+        // Pairs stacked down take two rows each: a sheet of one row has no room for a pair.
+        const bool stock = page_.paper % 16 == 4;
+        if (f.yFlip != 0 && (stock || page_.down < 2))
+            y->fail("pairs stacked down (yFlip) take two rows each, and the sheet has one row; "
+                    "use xFlip, or a sheet of at least 2 down");
+    }
     flip_ = f;
 }
 
