@@ -2,7 +2,7 @@
 // An element or the print engine, reached by the names of its properties and methods (letter
 // case ignored), as a label file names them. Made by class name, or taken from a Label, whose
 // control it then changes: the Label must outlive it. Wrong use (an unknown member, a value
-// the member refuses) throws Error.
+// the member refuses, a code a barcode cannot encode: the barcode keeps its code) throws Error.
 
 #include "bwctrls/Value.h"
 

@@ -22,12 +22,19 @@ std::vector<std::string> memberNames(const bw::Object& object, bw::MemberKind ki
     return names;
 }
 
-// A barcode whose code no longer encodes would print no symbol: refused where it is set.
-void refuseBrokenBarcode(bw::Object& object) {
-    if (const auto* barcode = dynamic_cast<const bw::BarcodeElement*>(&object);
-        barcode && barcode->CodeStatus() != 0)
-        throw Error(ErrorKind::Usage, barcode->codeError() + " (CodeStatus " +
-                                          std::to_string(barcode->CodeStatus()) + ")");
+// What keeps a barcode from printing a symbol after a change; empty when nothing does.
+std::string barcodeProblem(const bw::Object& object) {
+    const auto* barcode = dynamic_cast<const bw::BarcodeElement*>(&object);
+    if (!barcode || barcode->CodeStatus() == 0) return {};
+    return barcode->codeError() + " (CodeStatus " + std::to_string(barcode->CodeStatus()) + ")";
+}
+
+// Puts a refused value back as it was, as far as the element lets it.
+void restore(bw::Object& object, const std::string& property, const bw::Variant& before) noexcept {
+    try {
+        object.setProperty(property, before);
+    } catch (const std::exception&) {
+    }
 }
 
 } // namespace
@@ -80,12 +87,18 @@ void Control::set(std::string_view property, const Value& value) {
         throw Error(ErrorKind::Usage, std::string(object.className()) + " has no property \"" +
                                           std::string(property) + "\"");
     const bw::Variant given = ValueConversion::toVariant(value);
+    bw::Variant before;
     try {
+        if (member->readable) before = object.getProperty(member->name);
         object.setProperty(member->name, given);
     } catch (...) {
         ErrorTranslation::rethrow();
     }
-    refuseBrokenBarcode(object);
+    // A barcode whose code no longer encodes would print no symbol: refused where it is set.
+    if (const std::string problem = barcodeProblem(object); !problem.empty()) {
+        if (member->readable) restore(object, member->name, before);
+        throw Error(ErrorKind::Usage, problem);
+    }
     if (impl_->record) impl_->record(false, member->name, {given});
 }
 
@@ -105,7 +118,8 @@ Value Control::call(std::string_view method, const std::vector<Value>& args) {
     } catch (...) {
         ErrorTranslation::rethrow();
     }
-    refuseBrokenBarcode(object);
+    if (const std::string problem = barcodeProblem(object); !problem.empty())
+        throw Error(ErrorKind::Usage, problem);
     if (impl_->record) impl_->record(true, member->name, given);
     return result;
 }

@@ -13,6 +13,13 @@ namespace {
 
 using bw::test::fileText;
 
+bwctrls::PrintOptions printTo(const std::filesystem::path& output, int quantity = 1) {
+    bwctrls::PrintOptions options;
+    options.quantity = quantity;
+    options.output = output;
+    return options;
+}
+
 class LabelApiTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -28,30 +35,29 @@ TEST_F(LabelApiTest, PrintsTheChangedLabelWithTheFilesCounters) {
     bwctrls::Label label(file);
     label.control("productname").set("Text", std::string("Oat Crunch"));
     EXPECT_EQ(std::get<std::string>(label.control("ProductName").get("Text")), "Oat Crunch");
-    EXPECT_EQ(label.print({.quantity = 3, .output = pdf}),
-              "printed 3 labels on 1 sheet to " + pdf.string());
+    EXPECT_EQ(label.print(printTo(pdf, 3)), "printed 3 labels on 1 sheet to " + pdf.string());
     EXPECT_NE(fileText(file).find("Lot [+]0042"), std::string::npos);
     EXPECT_EQ(fileText(file).find("Oat Crunch"), std::string::npos);
 
     // Another program prints the file meanwhile: the next print goes on from its counters.
     bwctrls::Label other(file);
-    other.print({.output = pdf});
-    label.print({.output = pdf});
+    other.print(printTo(pdf));
+    label.print(printTo(pdf));
     EXPECT_NE(fileText(file).find("Lot [+]0044"), std::string::npos);
 
     // A counter's text set through its control is saved with the counter.
     label.control("LotNumber").set("Text", std::string("Lot [+]0500"));
-    label.print({.output = pdf});
+    label.print(printTo(pdf));
     EXPECT_NE(fileText(file).find("Lot [+]0501"), std::string::npos);
 }
 
 TEST_F(LabelApiTest, PreviewAndCheckSeeTheChanges) {
     bwctrls::Label label(file);
-    const std::vector<std::uint8_t> before = label.preview(72);
+    const std::vector<std::uint8_t> before = label.preview(300);
     ASSERT_GT(before.size(), 8u);
     EXPECT_EQ(before[1], 'P');
     label.control("Gtin").set("Text", std::string("4006381333931"));
-    EXPECT_NE(label.preview(72), before);
+    EXPECT_NE(label.preview(300), before);
     const bwctrls::CheckReport report = label.check(std::nullopt, false);
     EXPECT_TRUE(report.passed) << report.text;
     EXPECT_NE(report.text.find("4006381333931"), std::string::npos) << report.text;
@@ -67,9 +73,13 @@ TEST_F(LabelApiTest, FailuresCarrySmmainsExitCodes) {
         {bwctrls::ErrorKind::Usage,
          [&] { bwctrls::Label(file).control("Gtin").set("PWidth", std::string("wide")); }},
         {bwctrls::ErrorKind::NoSuchPrinter,
-         [&] { bwctrls::Label(file).print({.printer = "No such printer"}); }},
+         [&] {
+             bwctrls::PrintOptions options;
+             options.printer = "No such printer";
+             bwctrls::Label(file).print(options);
+         }},
         {bwctrls::ErrorKind::OutputFailed,
-         [&] { bwctrls::Label(file).print({.output = dir.path() / "no/folder/x.pdf"}); }},
+         [&] { bwctrls::Label(file).print(printTo(dir.path() / "no/folder/x.pdf")); }},
         {bwctrls::ErrorKind::Usage, [] { bwctrls::Control::create("NoSuchClass"); }},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {

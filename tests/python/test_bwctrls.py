@@ -76,8 +76,10 @@ def test_errors_are_smmains(label_file, action, error, code):
 def test_refused_barcode_leaves_the_file_and_prints_nothing(label_file, tmp_path):
     label = bwctrls.Label(label_file)
     before = label_file.read_text()
+    code = label["Gtin"].Text
     with pytest.raises(bwctrls.UsageError, match="check digit"):
         label["Gtin"].Text = "5012345678901"
+    assert label["Gtin"].Text == code
     out = tmp_path / "labels.pdf"
     label.print(output=out)  # the refused value is not printed
     assert out.exists() and label_file.read_text() != before
