@@ -1,5 +1,6 @@
 #include "framework/printers/PrinterCatalog.h"
 
+#include "framework/base/StrictJson.h"
 #include "framework/platform/DataDirectory.h"
 #include "framework/printers/CupsQueues.h"
 
@@ -102,8 +103,12 @@ std::filesystem::path printersFilePath() {
 } // namespace
 
 std::vector<PrinterProfile> PrinterCatalog::parsePrintersFile(std::string_view text) {
-    const json doc = json::parse(text.begin(), text.end(), nullptr, false);
-    if (doc.is_discarded()) throw std::runtime_error("not valid JSON");
+    json doc;
+    try {
+        doc = json(parseStrictJson(text));
+    } catch (const StrictJsonError& e) {
+        throw std::runtime_error(e.what());
+    }
     if (!doc.is_object()) throw std::runtime_error("$: expected an object");
     const json& list = member(doc, "printers", "$");
     if (!list.is_array()) throw std::runtime_error("$.printers: expected an array");

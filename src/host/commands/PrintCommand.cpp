@@ -340,6 +340,7 @@ ExitCode PrintCommand::run(const PrintOptions& options, std::ostream& out, std::
     // Held until the counters are saved, so another run starts from them.
     LockedLabelFile opened(options.file, err);
     LabelFile& label = opened.label();
+    if (options.prepare) options.prepare(label);
     for (const std::string& warning : label.warnings())
         err << "smmain: warning: " << warning << "\n";
     if (options.quantity < 1)

@@ -7,6 +7,7 @@
 #include "framework/base/HostError.h"
 #include "framework/base/NumberText.h"
 #include "framework/base/Rounding.h"
+#include "framework/base/StrictJson.h"
 #include "framework/component/PropertyBag.h"
 #include "framework/element/Orientation.h"
 #include "host/labelfile/JsonNode.h"
@@ -60,10 +61,14 @@ std::string readWholeFile(const std::filesystem::path& file) {
     return text.str();
 }
 
-// "[json.exception.parse_error.101] parse error at line 3, ..." without its bracketed prefix.
-std::string parseProblem(const std::string& what) {
-    const std::size_t end = what.find("] ");
-    return "not valid JSON: " + (end == std::string::npos ? what : what.substr(end + 2));
+// A control's "properties" and "set" are property bags, whose keys ignore letter case.
+bool isPropertyBag(const std::string& objectPath) {
+    static constexpr std::string_view prefix = "$.controls[";
+    if (!objectPath.starts_with(prefix)) return false;
+    const std::size_t close = objectPath.find(']', prefix.size());
+    if (close == std::string::npos) return false;
+    const std::string_view rest = std::string_view(objectPath).substr(close + 1);
+    return rest == ".properties" || rest == ".set";
 }
 
 float single(double value) {
@@ -144,10 +149,11 @@ void LabelFile::dispatch(std::size_t index, std::string_view event) {
 void LabelFile::load(std::string_view text) {
     loadedText_ = text;
     try {
-        document_ = Json::parse(text);
-    } catch (const Json::exception& e) {
-        // Syntax errors and numbers too large for a double both end here.
-        throw LabelFileError(path_, "$", parseProblem(e.what()));
+        document_ = parseStrictJson(
+            text, StrictJsonOptions{StrictJsonOptions::defaultMaxDepth, isPropertyBag});
+    } catch (const StrictJsonError& e) {
+        // Syntax errors, numbers too large for a double, keys given twice, deep nesting.
+        throw LabelFileError(path_, e.path(), e.problem());
     }
     const JsonNode root(document_, "$", path_);
     root.expectObject();
@@ -477,16 +483,18 @@ void LabelFile::warnAboutMissingData(const JsonNode& node, const Control& contro
         return false;
     };
     std::string problem;
-    if (dynamic_cast<const NutriBox*>(control.element) &&
-        !calledAny({"Add100Data", "AddPackData", "SetNutrients"}))
-        problem = "has no Add100Data or AddPackData calls, so it prints its sample values "
-                  "(11kcal, 22kj, ...)";
+    if (const auto* box = dynamic_cast<const NutriBox*>(control.element);
+        box && !calledAny({"Add100Data", "AddPackData", "SetNutrients"}))
+        problem = box->Layout() == Layouts::EU1169
+                      ? "has no SetNutrients call, so it has no values and prints nothing"
+                      : "has no SetNutrients, Add100Data or AddPackData calls, so it prints its "
+                        "sample values (11kcal, 22kj, ...)";
     else if (dynamic_cast<const USNF*>(control.element) && !calledAny({"SetData", "SetNutrients"}))
-        problem = "has no SetData call, so it prints a panel without values";
+        problem = "has no SetNutrients or SetData call, so it prints a panel without values";
     else if (dynamic_cast<const RDI*>(control.element) &&
              !calledAny({"SetColorCodes", "SetNutrients"}))
-        problem = "has no SetColorCodes call, so it prints its default lights (energy white, "
-                  "every other nutrient green)";
+        problem = "has no SetNutrients or SetColorCodes call, so it prints its default lights "
+                  "(energy white, every other nutrient green)";
     if (!problem.empty())
         warnings_.push_back(path_.string() + ": " + node.path() + ": " + control.className + " \"" +
                             control.name + "\" " + problem);

@@ -419,5 +419,65 @@ TEST_F(LabelFileTest, PdfDataNoSymbolHoldsIsRefused) {
     EXPECT_EQ(fileText(file), text);
 }
 
+// A one-panel label whose control is `control`.
+std::string panelLabel(const std::string& control) {
+    return R"({"format": "bwctrls-label", "version": 1, "page": {"across": 1, "down": 1,
+        "firstTop": 0, "firstLeft": 0, "hPitch": 0, "vPitch": 0, "unit": 6, "labelWidth": 100,
+        "labelHeight": 100}, "controls": [)" +
+           control + "]}";
+}
+
+const std::string euValues = R"({\"fat\": 3, \"saturates\": 1, \"carbohydrate\": 10, )"
+                             R"(\"sugars\": 2, \"protein\": 2, \"salt\": 0.1})";
+
+
+// One reader for every label file: keys given twice (letter case aside in property bags),
+// nesting deep enough to exhaust a recursive reader, and values a panel must not print.
+TEST_F(LabelFileTest, StrictReadingRefusesDuplicatesDeepNestingAndFalseNutritionValues) {
+    struct Case {
+        std::string what;
+        std::string text;
+        std::string path;
+        std::string problem;
+    };
+    const std::string box = R"({"name": "N", "class": "NutriBox", "properties": {"Layout": 2)";
+    const Case cases[] = {
+        {"a key twice", R"({"format": "bwctrls-label", "version": 1, "version": 1})", "$.version",
+         "given twice"},
+        {"a bag key twice in two cases",
+         panelLabel(box + R"(, "FontMaximum": 12, "fontmaximum": 30}})"),
+         "$.controls[0].properties.fontmaximum", "letter case aside"},
+        {"a set key twice", panelLabel(box + R"(}, "set": {"Col3Name": "a", "COL3NAME": "b"}})"),
+         "$.controls[0].set.COL3NAME", "letter case aside"},
+        {"FontMaximum nested 100000 deep",
+         panelLabel(box + R"(, "FontMaximum": )" + std::string(100000, '[') +
+                    std::string(100000, ']') + "}}"),
+         "", "nested more than 64 deep"},
+        {"a panel without sugars",
+         panelLabel(box + R"(}, "calls": [{"method": "SetNutrients", "args": ["{\"fat\": 3}"]}]})"),
+         "$.controls[0].calls[0]", "sugars"},
+        {"a duplicate key inside SetNutrients",
+         panelLabel(box + R"(}, "calls": [{"method": "SetNutrients", "args": ["{\"fat\": 3, )"
+                          R"(\"fat\": 30}"]}]})"),
+         "$.controls[0].calls[0]", "$.fat: this key is given twice"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            LabelFile loaded(std::string_view(c.text), "strict.json", host);
+            ADD_FAILURE() << "loaded";
+        } catch (const LabelFileError& e) {
+            if (!c.path.empty()) {
+                EXPECT_EQ(e.jsonPath(), c.path) << e.what();
+            }
+            EXPECT_NE(e.problem().find(c.problem), std::string::npos) << e.what();
+        }
+    }
+    // The same panel with every value it must declare loads.
+    const std::string good = panelLabel(
+        box + R"(}, "calls": [{"method": "SetNutrients", "args": [")" + euValues + R"("]}]})");
+    EXPECT_NO_THROW(LabelFile(std::string_view(good), "good.json", host));
+}
+
 } // namespace
 } // namespace bw::host
