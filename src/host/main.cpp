@@ -1,5 +1,6 @@
 // smmain: the host program that loads label files, prints runs and renders previews.
 
+#include "bwctrls/Version.h"
 #include "framework/errorlog/FileLogger.h"
 #include "framework/platform/DataDirectory.h"
 #include "framework/printers/PrinterCatalog.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
     CLI::App app{"smmain - print food labels with the BWCTRLS library"};
     app.require_subcommand(1);
     app.footer(exitCodeFooter());
+    app.set_version_flag("--version", "smmain " BWCTRLS_VERSION_STRING);
 
     bw::host::PrintOptions print;
     std::string printer;

@@ -2,6 +2,7 @@
 // the failures a user meets (no such printer, nothing to print, nowhere to write, a full
 // disk), each with its exit code and the label file left as it was.
 
+#include "bwctrls/Version.h"
 #include "host/PngPicture.h"
 #include "host/SmmainProcess.h"
 #include "support/FileText.h"
@@ -258,6 +259,9 @@ TEST_F(SmmainTest, HelpAndCatalogCommands) {
     for (const char* code : {"  0  ", "  3  ", "  4  ", "  5  ", "  6  "})
         EXPECT_NE(help.out.find(code), std::string::npos) << code;
     EXPECT_EQ(smmain({"print"}).exitCode, 2);
+    const SmmainResult version = smmain({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "smmain " BWCTRLS_VERSION_STRING "\n");
 
     const SmmainResult classes = smmain({"classes"});
     EXPECT_NE(classes.out.find("AutoText\n"), std::string::npos) << classes.out;

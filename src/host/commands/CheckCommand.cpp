@@ -153,6 +153,7 @@ ExitCode CheckCommand::run(const CheckOptions& options, std::ostream& out) {
     } catch (const LabelFileError& e) {
         throw CommandError(ExitCode::BadLabelFile, e.what());
     }
+    if (options.prepare) options.prepare(*label);
     LabelPrinter engine;
     engine.setDesignMode(false);
     const std::string printerName = options.printer.value_or(label->page().printer);

@@ -245,6 +245,9 @@ ExitCode printPaced(PacedRun& run, EventLoop& loop, std::ostream& out, std::ostr
         }
         const std::string labels =
             std::to_string(printed) + " label" + (printed == 1 ? "" : "s") + " before it";
+        if (printed == 0)
+            throw CommandError(ExitCode::OutputFailed, "run stopped at label 1 for " + packsSeen +
+                                                           ": " + failure + "; nothing printed");
         throw CommandError(ExitCode::OutputFailed,
                            "run stopped at label " + std::to_string(printed + 1) + " for " +
                                packsSeen + ": " + failure + "; " +
@@ -337,6 +340,7 @@ ExitCode PrintCommand::run(const PrintOptions& options, std::ostream& out, std::
     // Held until the counters are saved, so another run starts from them.
     LockedLabelFile opened(options.file, err);
     LabelFile& label = opened.label();
+    if (options.prepare) options.prepare(label);
     for (const std::string& warning : label.warnings())
         err << "smmain: warning: " << warning << "\n";
     if (options.quantity < 1)

@@ -15,11 +15,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
 
 namespace bw::host {
+
+class LabelFile;
 
 struct PrintOptions {
     std::filesystem::path file;
@@ -34,6 +37,8 @@ struct PrintOptions {
     std::optional<std::int16_t> trigger;
     // The sensor simulated from this script of timed line changes, on a virtual clock.
     std::optional<std::filesystem::path> triggerSim;
+    // Changes a program makes to the label once it is loaded, before it is used.
+    std::function<void(LabelFile&)> prepare;
 };
 
 class PrintCommand {
