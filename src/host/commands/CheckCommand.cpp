@@ -78,7 +78,10 @@ std::vector<Finding> slotFindings(const PageGeometry& g, HDC hdc) {
     };
     const std::string area = mm(g.PageWidthTwips) + " x " + mm(g.PageHeightTwips);
     if (g.PageWidthTwips <= 0 || g.PageHeightTwips <= 0) return {};
-    constexpr double slack = 1; // twip: a slot drawn to the edge stays on it
+    // The printable area is whole device dots: a slot drawn to the paper's edge may pass it by
+    // less than one.
+    const int dpi = std::max(1, gdi::GetDeviceCaps(hdc, LOGPIXELSX));
+    const double slack = std::max(1.0, 1440.0 / dpi);
     int past = 0;
     std::string first;
     for (int r = 0; r < g.LabelsDown; ++r)

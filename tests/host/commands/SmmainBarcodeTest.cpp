@@ -174,7 +174,7 @@ TEST_F(SmmainBarcodeTest, RedBarsFailTheCheckAndAreNotPrinted) {
 TEST_F(SmmainBarcodeTest, HelpListsTheNewExitCodes) {
     const SmmainResult help = smmain({"--help"});
     EXPECT_NE(help.out.find("  7  the run stopped before a label"), std::string::npos) << help.out;
-    EXPECT_NE(help.out.find("  8  a barcode fails a check"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("  8  an element fails a check"), std::string::npos) << help.out;
 }
 
 } // namespace
