@@ -9,6 +9,7 @@
 #include "framework/base/Rounding.h"
 #include "framework/errorlog/Guarded.h"
 #include "framework/gdi/Gdi.h"
+#include "framework/gdi/PictureTurns.h"
 #include "framework/gdi/ScopedSelect.h"
 #include "text/AutoText.h"
 #include "text/PicturePlacement.h"
@@ -193,6 +194,24 @@ PictureCopy AutoText::RotateBitmap(const PictureCopy& picture, std::int32_t radi
         const std::int64_t newH = *maxy - *miny;
 
         PictureCopy turned;
+        // A quarter turn is one pass over the pixels; the single-pixel copies below are the
+        // way for any other turn and for a picture that is not held as pixels.
+        const int quarters = s == 1 && c == 0    ? 1
+                             : s == 0 && c == -1 ? 2
+                             : s == -1 && c == 0 ? 3
+                                                 : 0;
+        if (quarters != 0) {
+            turned.bitmap.reset(gdi::TurnedBitmap(picture.dc.get(), quarters));
+            if (turned.bitmap) {
+                turned.dc.reset(gdi::CreateCompatibleDC(picture.dc.get()));
+                if (!turned.dc)
+                    throw std::runtime_error("no memory context for the turned picture");
+                gdi::SelectObject(turned.dc.get(), turned.bitmap.get());
+                turned.mx = static_cast<std::int32_t>(newW);
+                turned.my = static_cast<std::int32_t>(newH);
+                return turned;
+            }
+        }
         turned.dc.reset(gdi::CreateCompatibleDC(picture.dc.get()));
         // The extents count from 0: the turned picture has one pixel more each way.
         turned.bitmap.reset(

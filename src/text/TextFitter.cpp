@@ -162,8 +162,12 @@ bool TextFitter::reformat(HDC hdc, const RECT& area, std::string_view displayTex
 
     layout.lines.assign(1, std::string());
     layout.hardStarts.assign(1, true);
-    layout.fits = text.empty() || (layout.layoutHeight >= 1 && layout.layoutWidth >= 1);
-    if (!layout.fits || text.empty()) return false;
+    // An element not sized yet prints nothing by design; a sized one with no room for its
+    // text would leave it out.
+    const bool unsized = area.right <= area.left || area.bottom <= area.top;
+    const bool room = layout.layoutHeight >= 1 && layout.layoutWidth >= 1;
+    layout.fits = text.empty() || room || unsized;
+    if (!room || text.empty()) return false;
     layout.maxLines = s.singleLine ? 1 : 0;
 
     // The description starts from the context's font, so what the font does not set

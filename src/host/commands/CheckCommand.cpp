@@ -61,8 +61,10 @@ std::string pastTheLabel(const Element& e, double labelWidth, double labelHeight
 }
 
 // Whether every label slot of the sheet lies on the printer's printable area: a slot past its
-// edge prints its labels cut, or not at all. The first slot past an edge is named.
-std::vector<Finding> slotFindings(const PageGeometry& g, HDC hdc) {
+// edge prints its labels cut, or not at all. The first slot past an edge is named. Head-to-head
+// pairs place their slots by the flip offsets, which their own set-up checks.
+std::vector<Finding> slotFindings(const PageGeometry& g, HDC hdc, bool flipped) {
+    if (flipped) return {};
     constexpr double mmPerTwip = 25.4 / 1440;
     const auto offset = [&](int caps, int resolution) {
         const int dpi = gdi::GetDeviceCaps(hdc, resolution);
@@ -172,7 +174,7 @@ std::string CheckCommand::firstFailure(LabelFile& label, const LabelPrinter& eng
                                        const std::string& printer) {
     const HDC hdc = CurrentPrinter::instance().hdc();
     const DotPitch pitch = devicePitch(hdc);
-    for (const Finding& f : slotFindings(engine.geometry(), hdc))
+    for (const Finding& f : slotFindings(engine.geometry(), hdc, label.flip().has_value()))
         if (f.verdict == Verdict::FAIL)
             return "the label grid cannot print on printer \"" + printer + "\": " + f.check + ": " +
                    f.detail;
@@ -211,7 +213,7 @@ ExitCode CheckCommand::run(const CheckOptions& options, std::ostream& out) {
     };
     std::vector<Gs1ElementString> pack;
     const HDC hdc = CurrentPrinter::instance().hdc();
-    for (const Finding& f : slotFindings(engine.geometry(), hdc))
+    for (const Finding& f : slotFindings(engine.geometry(), hdc, label->flip().has_value()))
         line(f.verdict, "label", f.check + ": " + f.detail);
     for (std::size_t i = 0; i < label->controlCount(); ++i) {
         if (label->tag(i) != "P") continue;

@@ -204,3 +204,23 @@ TEST_F(SmmainPreflightTest, OutOfRangeValuesSetByAHostAreRefused) {
 
 } // namespace
 } // namespace bw::test
+
+namespace bw::test {
+namespace {
+
+// The first label 400 mm down an A4 sheet: no slot is on the paper.
+TEST_F(SmmainPreflightTest, ALabelGridOffThePaperIsRefused) {
+    json file = json::parse(labelFile(json::array({autoText("Good", {{"text", "Best before"}})})));
+    file["page"]["firstTop"] = 400;
+    write(file.dump(2));
+    const SmmainResult checked = smmain({"check", "label.json"});
+    EXPECT_EQ(checked.exitCode, 8);
+    EXPECT_THAT(checked.out, HasSubstr("FAIL  label: slots: label 1 (row 1, column 1) reaches "));
+    const SmmainResult printed = smmain({"print", "label.json"});
+    EXPECT_EQ(printed.exitCode, 8);
+    EXPECT_THAT(printed.err, HasSubstr("the label grid cannot print on printer \"Thermal 203\""));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "thermal-1.png"));
+}
+
+} // namespace
+} // namespace bw::test
