@@ -1,17 +1,17 @@
 #include "HostProcess.h"
 
 #include <cerrno>
+#include <string>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace stockmark {
 
-void HostProcess::startDetached(const std::string& fileName) {
+void HostProcess::startDetached(const std::string& path) {
     // Everything is prepared before forking: after a fork of this multi-threaded process, the
     // children call only functions that are safe there (fork, close_range, execve, _exit).
-    const std::string path = "./" + fileName;
-    std::string name = fileName;
+    std::string name = path.substr(path.find_last_of('/') + 1);
     char* const arguments[] = {name.data(), nullptr};
 
     const pid_t intermediate = fork();

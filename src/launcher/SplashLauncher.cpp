@@ -6,8 +6,30 @@
 #include "X11ErrorTolerance.h"
 
 #include <SDL.h>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 namespace stockmark {
+
+namespace {
+
+#ifdef STOCKMARK_HOST_BESIDE
+// Installed, the launcher starts the smmain installed beside it, by its full path: never a
+// file of that name in whatever folder the user starts it from.
+std::string hostPath() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : (self.parent_path() / "smmain").string();
+}
+#else
+// In the build folder, the host is ./smmain in the working folder.
+std::string hostPath() {
+    return "./smmain";
+}
+#endif
+
+} // namespace
 
 int SplashLauncher::run() {
     const X11ErrorTolerance tolerance;
@@ -17,7 +39,7 @@ int SplashLauncher::run() {
     if (!window) return 0;
     window->show();
     const Clock::time_point start = Clock::now();
-    HostProcess::startDetached("smmain");
+    if (const std::string host = hostPath(); !host.empty()) HostProcess::startDetached(host);
     showUntilDone(*window, start);
     return 0;
 }

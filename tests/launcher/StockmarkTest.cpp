@@ -283,6 +283,26 @@ TEST_F(StockmarkTest, LeftClickOnThePictureEndsTheSplashAtOnce) {
     }
 }
 
+TEST_F(StockmarkTest, InstalledLauncherStartsTheHostInstalledBesideIt) {
+    if (!XvfbServer::installed()) GTEST_SKIP() << noXvfb;
+    // A copy of the installed launcher in a folder of its own with its host, started from a
+    // working folder that holds another program of the host's name.
+    const XvfbServer server(1024, 768);
+    const ScratchDir bin("stockmark-bin"), working("stockmark-working"), logs("stockmark-logs");
+    const std::filesystem::path launcherCopy = bin.path() / "Stockmark";
+    std::filesystem::copy_file(STOCKMARK_INSTALLED_PATH, launcherCopy);
+    const HostStub installed(bin.path(), logs.path() / "installed.log");
+    const HostStub stranger(working.path(), logs.path() / "working.log");
+    ChildProcess::Options options = launcherOptions(server.display(), working.path());
+    options.arguments.front() = launcherCopy.string();
+    ChildProcess launcher(options);
+
+    const std::vector<HostStart> starts = installed.waitForStarts(1, 10s);
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].directory, working.path());
+    EXPECT_TRUE(stranger.starts().empty()) << "the launcher ran the working folder's program";
+}
+
 TEST_F(StockmarkTest, WithoutADisplayEndsAtOnceAndStartsNothing) {
     const ScratchDir directory("stockmark-nodisplay"), logs("stockmark-logs");
     const HostStub host(directory.path(), logs.path() / "host.log");

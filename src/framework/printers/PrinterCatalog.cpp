@@ -1,11 +1,13 @@
 #include "framework/printers/PrinterCatalog.h"
 
+#include "framework/base/StrictJson.h"
 #include "framework/platform/DataDirectory.h"
 #include "framework/printers/CupsQueues.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
@@ -101,8 +103,12 @@ std::filesystem::path printersFilePath() {
 } // namespace
 
 std::vector<PrinterProfile> PrinterCatalog::parsePrintersFile(std::string_view text) {
-    const json doc = json::parse(text.begin(), text.end(), nullptr, false);
-    if (doc.is_discarded()) throw std::runtime_error("not valid JSON");
+    json doc;
+    try {
+        doc = json(parseStrictJson(text));
+    } catch (const StrictJsonError& e) {
+        throw std::runtime_error(e.what());
+    }
     if (!doc.is_object()) throw std::runtime_error("$: expected an object");
     const json& list = member(doc, "printers", "$");
     if (!list.is_array()) throw std::runtime_error("$.printers: expected an array");
@@ -155,9 +161,43 @@ PrinterCatalog PrinterCatalog::fromFile(const std::filesystem::path& printersFil
     return c;
 }
 
+namespace {
+
+// The reading a ReadOnce scope keeps; the one piece of state this room keeps for a process.
+struct ReadingOnce {
+    std::mutex mutex;
+    bool active = false;
+    std::optional<PrinterCatalog> catalog;
+};
+
+ReadingOnce& readingOnce() {
+    static ReadingOnce r;
+    return r;
+}
+
+} // namespace
+
+PrinterCatalog::ReadOnce::ReadOnce() {
+    ReadingOnce& r = readingOnce();
+    const std::lock_guard lock(r.mutex);
+    r.active = true;
+    r.catalog.reset();
+}
+
+PrinterCatalog::ReadOnce::~ReadOnce() {
+    ReadingOnce& r = readingOnce();
+    const std::lock_guard lock(r.mutex);
+    r.active = false;
+    r.catalog.reset();
+}
+
 PrinterCatalog PrinterCatalog::load() {
+    ReadingOnce& r = readingOnce();
+    const std::lock_guard lock(r.mutex);
+    if (r.active && r.catalog) return *r.catalog;
     PrinterCatalog c = fromFile(printersFilePath());
     c.addCupsDestinations();
+    if (r.active) r.catalog = c;
     return c;
 }
 

@@ -5,6 +5,7 @@
 #include "barcodes/elements/DevicePitch.h"
 #include "barcodes/gs1/Gs1AiCheck.h"
 #include "barcodes/symbols/DotPitch.h"
+#include "framework/element/Finding.h"
 #include "framework/gdi/Gdi.h"
 #include "framework/printers/CurrentPrinter.h"
 #include "host/CommandError.h"
@@ -12,6 +13,10 @@
 #include "host/labelfile/LabelFile.h"
 #include "host/labelfile/LabelFileError.h"
 #include "host/labelfile/PageSetUp.h"
+#include "nutrition/panels/NutriBox.h"
+#include "nutrition/panels/RDI.h"
+#include "nutrition/panels/USNF.h"
+#include "nutrition/rules/EuNutritionTable.h"
 #include "printing/LabelPrinter.h"
 
 #include <algorithm>
@@ -168,6 +173,29 @@ void checkTexts(LabelFile& label, const Line& line) {
     }
 }
 
+// The nutrition panels: values that print lawfully but look wrong (a given energy far from the
+// macronutrients', a per-portion header that names another portion).
+std::vector<std::pair<std::size_t, Finding>> nutritionFindings(LabelFile& label) {
+    std::vector<std::pair<std::size_t, Finding>> out;
+    for (std::size_t i = 0; i < label.controlCount(); ++i) {
+        if (label.tag(i) != "P") continue;
+        const Element& e = label.element(i);
+        const std::optional<Nutrients>* values = nullptr;
+        const auto* box = dynamic_cast<const NutriBox*>(&e);
+        if (box) values = &box->nutrients();
+        if (const auto* rdi = dynamic_cast<const RDI*>(&e)) values = &rdi->nutrients();
+        if (const auto* usnf = dynamic_cast<const USNF*>(&e)) values = &usnf->nutrients();
+        if (!values || !*values) continue;
+        if (auto w = (*values)->energyWarning())
+            out.push_back({i, Finding{Verdict::WARN, "energy", std::move(*w)}});
+        if (box && (*values)->portionG)
+            if (auto w =
+                    EuNutritionTable::headerMismatch(box->perPortionHeader(), *(*values)->portionG))
+                out.push_back({i, Finding{Verdict::WARN, "portion", std::move(*w)}});
+    }
+    return out;
+}
+
 } // namespace
 
 std::string CheckCommand::firstFailure(LabelFile& label, const LabelPrinter& engine,
@@ -196,6 +224,7 @@ ExitCode CheckCommand::run(const CheckOptions& options, std::ostream& out) {
     } catch (const LabelFileError& e) {
         throw CommandError(ExitCode::BadLabelFile, e.what());
     }
+    if (options.prepare) options.prepare(*label);
     LabelPrinter engine;
     engine.setDesignMode(false);
     const std::string printerName = options.printer.value_or(label->page().printer);
@@ -226,6 +255,8 @@ ExitCode CheckCommand::run(const CheckOptions& options, std::ostream& out) {
                 pack.push_back(std::move(e));
     }
     checkTexts(*label, line);
+    for (const auto& [index, f] : nutritionFindings(*label))
+        line(f.verdict, "\"" + label->name(index) + "\"", f.check + ": " + f.detail);
     // Required and exclusive pairings hold for all the carriers on a pack together.
     for (const std::string& w : Gs1AiCheck::pairingWarnings(pack))
         line(Verdict::WARN, "label", "GS1 pairing: " + w);

@@ -8,6 +8,7 @@
 #include "host/ExitCode.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -24,6 +25,8 @@ struct CheckOptions {
     std::filesystem::path file;
     std::optional<std::string> printer; // instead of the file's
     bool strict = false;                // a warning fails too
+    // Changes a program makes to the label once it is loaded, before it is used.
+    std::function<void(LabelFile&)> prepare;
 };
 
 class CheckCommand {

@@ -23,6 +23,7 @@ ExitCode PreviewCommand::run(const PreviewOptions& options, std::ostream& out) {
     } catch (const LabelFileError& e) {
         throw CommandError(ExitCode::BadLabelFile, e.what());
     }
+    if (options.prepare) options.prepare(*label);
     for (const std::string& warning : label->warnings())
         std::cerr << "smmain: warning: " << warning << "\n";
 

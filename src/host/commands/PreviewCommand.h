@@ -6,14 +6,19 @@
 #include "host/ExitCode.h"
 
 #include <filesystem>
+#include <functional>
 #include <ostream>
 
 namespace bw::host {
+
+class LabelFile;
 
 struct PreviewOptions {
     std::filesystem::path file;
     std::filesystem::path output;
     int dpi = 300;
+    // Changes a program makes to the label once it is loaded, before it is used.
+    std::function<void(LabelFile&)> prepare;
 };
 
 class PreviewCommand {

@@ -10,15 +10,19 @@
 // the document then fails (disk full), the file is put back as it was. Raster printers take
 // each page as it ends, so for them the run's final counters are saved before it starts.
 
+#include "framework/gdi/PrinterProfile.h"
 #include "host/ExitCode.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
 
 namespace bw::host {
+
+class LabelFile;
 
 struct PrintOptions {
     std::filesystem::path file;
@@ -33,12 +37,17 @@ struct PrintOptions {
     std::optional<std::int16_t> trigger;
     // The sensor simulated from this script of timed line changes, on a virtual clock.
     std::optional<std::filesystem::path> triggerSim;
+    // Changes a program makes to the label once it is loaded, before it is used.
+    std::function<void(LabelFile&)> prepare;
 };
 
 class PrintCommand {
 public:
     // Throws CommandError for every failure it reports.
     static ExitCode run(const PrintOptions& options, std::ostream& out, std::ostream& err);
+    // Refuses (Usage) an output file whose name says another format than the one `printer`
+    // writes: "x.pdf" for a printer that writes CUPS raster.
+    static void checkOutputName(const std::filesystem::path& output, const PrinterProfile& printer);
 };
 
 } // namespace bw::host

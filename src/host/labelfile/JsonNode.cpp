@@ -1,8 +1,8 @@
 #include "host/labelfile/JsonNode.h"
 
+#include "framework/base/StrictJson.h"
 #include "host/labelfile/LabelFileError.h"
 
-#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -12,16 +12,8 @@ namespace {
 
 constexpr std::size_t longestShownText = 40;
 
-bool isIdentifier(std::string_view key) {
-    if (key.empty()) return false;
-    for (const char c : key)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
-    return true;
-}
-
 std::string childPath(const std::string& path, std::string_view key) {
-    if (isIdentifier(key)) return path + "." + std::string(key);
-    return path + "[" + JsonNode::Json(std::string(key)).dump() + "]";
+    return jsonChildPath(path, key);
 }
 
 } // namespace

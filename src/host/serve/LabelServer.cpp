@@ -1,5 +1,6 @@
 #include "host/serve/LabelServer.h"
 
+#include "framework/base/StrictJson.h"
 #include "host/serve/RequestError.h"
 #include "host/serve/WebAssets.h"
 
@@ -60,9 +61,13 @@ std::size_t indexOf(const httplib::Request& req) {
 }
 
 Json body(const httplib::Request& req) {
-    Json json = Json::parse(req.body, nullptr, false);
-    if (json.is_discarded() || !json.is_object())
-        throw RequestError(400, "the request body is not a JSON object");
+    Json json;
+    try {
+        json = parseStrictJson(req.body);
+    } catch (const StrictJsonError& e) {
+        throw RequestError(400, "the request body: " + std::string(e.what()));
+    }
+    if (!json.is_object()) throw RequestError(400, "the request body is not a JSON object");
     return json;
 }
 

@@ -47,7 +47,7 @@ EuTableGeometry layOutEuTable(const EuTableInput& in) {
         in.orientation == orientations::down || in.orientation == orientations::Up;
     const double W = turnedAQuarter ? in.height : in.width;
     const double H = turnedAQuarter ? in.width : in.height;
-    const int footLines = in.portion ? 1 : 0;
+    const int footLines = in.portion ? std::max(1, in.footnoteLines) : 0;
     // One pitch per row; the title and header take one and a half, the footnote one.
     const double pitch =
         in.rows == 0 ? H / 8 : (H - 8 * O) / (in.rows + 1.5 * (1 + in.titleLines) + footLines);
@@ -88,8 +88,16 @@ EuTableGeometry layOutEuTable(const EuTableInput& in) {
             boxes[static_cast<std::size_t>(c)].w = 0;
 
     EuTableGeometry g;
-    for (std::size_t i = 0; i < euCellCount; ++i)
+    // A fifth of a row's pitch between a text and the rules beside it.
+    const double pad = 0.2 * pitch;
+    for (std::size_t i = 0; i < euCellCount; ++i) {
         g.cells[i] = turned(boxes[i], W, H, in.orientation);
+        Box text = boxes[i];
+        const double inset = std::min(pad + O, text.w / 4);
+        text.x += inset;
+        text.w = std::max(0.0, text.w - 2 * inset);
+        g.texts[i] = turned(text, W, H, in.orientation);
+    }
     return g;
 }
 

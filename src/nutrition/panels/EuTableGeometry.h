@@ -30,7 +30,8 @@ struct EuTableInput {
     double height = 0;
     int rows = 0;
     int titleLines = 1;
-    bool portion = true; // the per-portion and %RI columns and the footnote are there
+    bool portion = true;   // the per-portion and %RI columns and the footnote are there
+    int footnoteLines = 1; // the reference intake, and the number of portions when given
     // Longest lines of the four columns at their current font.
     std::int32_t longestNames = 0;
     std::int32_t longest100 = 0;
@@ -41,7 +42,10 @@ struct EuTableInput {
 
 struct EuTableGeometry {
     static constexpr double overlap = 15;
+    // The cells, their rules on their edges.
     std::array<CellFrame, euCellCount> cells{};
+    // Where each cell's text goes: inside its cell, clear of the rules left and right.
+    std::array<CellFrame, euCellCount> texts{};
     CellFrame& operator[](EuCell c) { return cells[static_cast<std::size_t>(c)]; }
     const CellFrame& operator[](EuCell c) const { return cells[static_cast<std::size_t>(c)]; }
 };

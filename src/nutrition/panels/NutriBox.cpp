@@ -4,7 +4,6 @@
 
 #include "framework/base/Rounding.h"
 #include "framework/errorlog/FileLogger.h"
-#include "framework/errorlog/Guarded.h"
 
 #include <array>
 #include <limits>
@@ -124,6 +123,7 @@ void NutriBox::setChildText(NutriCell cell, const Variant& value) {
     } else {
         static_cast<AutoText&>(child(cell)).setText(text);
     }
+    if (cell == NutriCell::PerPack) perPackHeaderSet_ = true;
     markStaleAndRedraw();
 }
 
@@ -139,24 +139,19 @@ void NutriBox::setOrientation(std::int16_t value) {
 }
 
 void NutriBox::setLineSpacing(std::int16_t value) {
-    guarded(host(), tagFor("LineSpacing"), [&] {
-        lineSpacing_ = value;
-        recordChange("linespacing");
-        for (NLineBox* c : {&names_, &perpackdata_, &per100data_, &ridata_})
-            c->setLineSpacing(value);
-        markStaleAndRedraw();
-        ReDraw();
-    });
+    lineSpacing_ = value;
+    recordChange("linespacing");
+    for (NLineBox* c : {&names_, &perpackdata_, &per100data_, &ridata_}) c->setLineSpacing(value);
+    markStaleAndRedraw();
+    ReDraw();
 }
 
 void NutriBox::setJustification(std::int16_t value) {
-    guarded(host(), tagFor("Justification"), [&] {
-        justification_ = value;
-        recordChange("Justification");
-        names_.setJustification(value);
-        markStaleAndRedraw();
-        ReDraw();
-    });
+    justification_ = value;
+    recordChange("Justification");
+    names_.setJustification(value);
+    markStaleAndRedraw();
+    ReDraw();
 }
 
 void NutriBox::setBackColor(std::int32_t value) {
@@ -172,92 +167,80 @@ void NutriBox::setTextColor(std::int32_t value) {
 }
 
 void NutriBox::setFont(const FontDesc& value) {
-    guarded(host(), tagFor("Font"), [&] {
-        font_ = value;
-        recordChange("Font");
-        names_.setFont(value);
-        title_.setFont(value);
-        typical_.setFont(value);
-        perPack_.setFont(value);
-        per100_.setFont(value);
-        perpackdata_.setFont(value);
-        per100data_.setFont(value);
-        perRI_.setFont(value);
-        ridata_.setFont(value);
-        footnote_.setFont(value);
-        ReDraw();
-    });
+    font_ = value;
+    recordChange("Font");
+    names_.setFont(value);
+    title_.setFont(value);
+    typical_.setFont(value);
+    perPack_.setFont(value);
+    per100_.setFont(value);
+    perpackdata_.setFont(value);
+    per100data_.setFont(value);
+    perRI_.setFont(value);
+    ridata_.setFont(value);
+    footnote_.setFont(value);
+    ReDraw();
 }
 
 void NutriBox::setBold(bool value) {
-    guarded(host(), tagFor("Bold"), [&] {
-        font_.bold = value;
-        recordChange("bold");
-        names_.setBold(value);
-        title_.setBold(value);
-        typical_.setBold(value);
-        perPack_.setBold(value);
-        per100_.setBold(value);
-        perpackdata_.setBold(value);
-        per100data_.setBold(value);
-        perRI_.setBold(value);
-        ridata_.setBold(value);
-        footnote_.setBold(value);
-        ReDraw();
-    });
+    font_.bold = value;
+    recordChange("bold");
+    names_.setBold(value);
+    title_.setBold(value);
+    typical_.setBold(value);
+    perPack_.setBold(value);
+    per100_.setBold(value);
+    perpackdata_.setBold(value);
+    per100data_.setBold(value);
+    perRI_.setBold(value);
+    ridata_.setBold(value);
+    footnote_.setBold(value);
+    ReDraw();
 }
 
 void NutriBox::setItalic(bool value) {
-    guarded(host(), tagFor("Italic"), [&] {
-        font_.italic = value;
-        recordChange("Italic");
-        names_.setItalic(value);
-        const bool italic = names_.Italic();
-        title_.setItalic(italic);
-        typical_.setItalic(italic);
-        perPack_.setItalic(italic);
-        per100_.setItalic(italic);
-        perpackdata_.setItalic(italic);
-        per100data_.setItalic(italic);
-        perRI_.setItalic(italic);
-        ridata_.setItalic(italic);
-        footnote_.setItalic(italic);
-        ReDraw();
-    });
+    font_.italic = value;
+    recordChange("Italic");
+    names_.setItalic(value);
+    const bool italic = names_.Italic();
+    title_.setItalic(italic);
+    typical_.setItalic(italic);
+    perPack_.setItalic(italic);
+    per100_.setItalic(italic);
+    perpackdata_.setItalic(italic);
+    per100data_.setItalic(italic);
+    perRI_.setItalic(italic);
+    ridata_.setItalic(italic);
+    footnote_.setItalic(italic);
+    ReDraw();
 }
 
 void NutriBox::setFontMaximum(std::int16_t points) {
-    guarded(host(), tagFor("FontMaximum"), [&] {
-        title_.setFontMaximum(points);
-        typical_.setFontMaximum(points);
-        per100_.setFontMaximum(points);
-        perPack_.setFontMaximum(points);
-        names_.setFontMaximum(points);
-        per100data_.setFontMaximum(points);
-        perpackdata_.setFontMaximum(points);
-        fontMaximum_ = points;
-        recordChange("FontMaximum");
-        markStaleAndRedraw();
-        ReDraw();
-    });
+    title_.setFontMaximum(points);
+    typical_.setFontMaximum(points);
+    per100_.setFontMaximum(points);
+    perPack_.setFontMaximum(points);
+    names_.setFontMaximum(points);
+    per100data_.setFontMaximum(points);
+    perpackdata_.setFontMaximum(points);
+    fontMaximum_ = points;
+    recordChange("FontMaximum");
+    markStaleAndRedraw();
+    ReDraw();
 }
 
 void NutriBox::setFontMinimum(std::int16_t points) {
-    guarded(host(), tagFor("FontMinimum"), [&] {
-        fontMinimum_ = points;
-        recordChange("FontMinimum");
-        names_.setFontMinimum(points);
-        ReDraw();
-    });
+    fontMinimum_ = points;
+    recordChange("FontMinimum");
+    names_.setFontMinimum(points);
+    ReDraw();
 }
 
 void NutriBox::setAutoRefresh(bool value) {
-    guarded(host(), tagFor("AutoRefresh"), [&] {
-        autoRefresh_ = value;
-        recordChange("AutoRefresh");
-        markStaleAndRedraw();
-        setChildrenAutoRefresh(value);
-    });
+    autoRefresh_ = value;
+    recordChange("AutoRefresh");
+    markStaleAndRedraw();
+    setChildrenAutoRefresh(value);
 }
 
 void NutriBox::setCurrentPrinterHdc(std::int32_t value) {
@@ -267,39 +250,29 @@ void NutriBox::setCurrentPrinterHdc(std::int32_t value) {
 }
 
 void NutriBox::setIsSelected(bool value) {
-    guarded(host(), tagFor("IsSelected"), [&] {
-        Element::setIsSelected(value);
-        ReFormat();
-    });
+    Element::setIsSelected(value);
+    ReFormat();
 }
 
 void NutriBox::setFocus(bool focused) {
-    guarded(host(), tagFor("Focus"), [&] {
-        focus_ = focused;
-        ReFormat();
-    });
+    focus_ = focused;
+    ReFormat();
 }
 
 void NutriBox::setBorderStyle(std::int16_t value) {
-    guarded(host(), tagFor("BorderStyle"), [&] {
-        Element::setBorderStyle(value);
-        ReDraw();
-    });
+    Element::setBorderStyle(value);
+    ReDraw();
 }
 
 void NutriBox::setBackStyle(std::int16_t value) {
-    guarded(host(), tagFor("BackStyle"), [&] {
-        backStyle_ = value;
-        recordChange("BackStyle");
-        markStaleAndRedraw();
-    });
+    backStyle_ = value;
+    recordChange("BackStyle");
+    markStaleAndRedraw();
 }
 
 void NutriBox::setEnabled(bool value) {
-    guarded(host(), tagFor("Enabled"), [&] {
-        enabled_ = value;
-        recordChange("Enabled");
-    });
+    enabled_ = value;
+    recordChange("Enabled");
 }
 
 void NutriBox::pickfont() {

@@ -61,6 +61,12 @@ public:
     // Layout's rows declare them; the EU1169 layout also gets the per-portion and %RI columns.
     // Refused whole, naming the key, when a value is bad. A later Layout keeps the values.
     void SetNutrients(std::string_view values);
+    // The raw values of the last SetNutrients; empty when the panel was filled otherwise.
+    const std::optional<Nutrients>& nutrients() const { return nutrients_; }
+    // The per-portion column's header as it prints.
+    std::string perPortionHeader() const { return perPack_.Text(); }
+    // A panel without data prints nothing: a label without its nutrition table must not leave.
+    std::string PrintProblem(HDC hdc) override;
 
     // ---- Children ----------------------------------------------------------------------
     NLineBox& heading() { return title_; }
@@ -143,8 +149,7 @@ private:
     void forEachChild(F&& f);
     // Sets AutoRefresh of every child without other effects on the panel.
     void setChildrenAutoRefresh(bool value);
-    bool addData(NLineBox& column, std::string_view routine, std::string& theString,
-                 std::optional<bool> doformat);
+    bool addData(NLineBox& column, std::string& theString, std::optional<bool> doformat);
     void markStaleAndRedraw();
     // Returns false when the panel is too small to lay out.
     bool reformat(bool printing);
@@ -160,6 +165,7 @@ private:
     char decimalPoint() const;
     bool euPortion() const { return nutrients_ ? nutrients_->portionG.has_value() : true; }
     void drawTableFrame(HDC hdc) const;
+    void drawEuRules(HDC hdc) const;
     double panelWidth() const;
     double panelHeight() const;
 
@@ -190,6 +196,8 @@ private:
     std::string surfaceFontName_ = "Arial";
     bool autoRefresh_ = true;
     bool hasData_ = false;
+    // The host set the per-portion header itself; values from SetNutrients keep it.
+    bool perPackHeaderSet_ = false;
     bool focus_ = false;
     bool laidOut_ = false;
     // While printing, the panel's size is its PWidth and PHeight.

@@ -1,5 +1,6 @@
 // NutriBox: the rows of each layout, their number formats, the texts and the data entry.
 
+#include "framework/base/HostError.h"
 #include "framework/base/NumberText.h"
 #include "framework/errorlog/Guarded.h"
 #include "nutrition/panels/NutriBox.h"
@@ -7,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <string_view>
 
 namespace bw {
@@ -44,6 +47,11 @@ bool blank(std::string_view s) {
 } // namespace
 
 std::string NutriBox::FormatValue(std::string_view text, int row) const {
+    // A value beyond single precision is an overflow, as its conversion has always raised it:
+    // nothing may print "Inf" or a figure of forty digits.
+    const double value = leadingNumber(text);
+    if (!(std::abs(value) <= std::numeric_limits<float>::max()))
+        throw HostError(err::overflow, "Overflow");
     if (layout_ == Layouts::EU1169) {
         // The rows without fibre; rows beyond them are grams declared as fat is.
         constexpr std::array<EuNutrient, 8> rows{EuNutrient::EnergyKj,     EuNutrient::EnergyKcal,
@@ -52,20 +60,27 @@ std::string NutriBox::FormatValue(std::string_view text, int row) const {
                                                  EuNutrient::Protein,      EuNutrient::Salt};
         const auto i = static_cast<std::size_t>(std::max(row, 1) - 1);
         return EuNutritionTable::declare(i < rows.size() ? rows[i] : EuNutrient::Fat,
-                                         std::max(0.0, leadingNumber(text)), decimalPoint());
+                                         std::max(0.0, value), decimalPoint());
     }
     if (layout_ != Layouts::ShortList && layout_ != Layouts::Fulllist) return {};
-    const float value = static_cast<float>(leadingNumber(text));
+    // Rounded as entered, in its decimal form: through single precision 8.45 would be
+    // 8.4499998 and print 8.4.
     return formatNumber(value, rowPattern(layout_, row), host().locale());
 }
 
 void NutriBox::setLayout(std::int16_t value) {
-    guarded(host(), tagFor("Layout"), [&] {
-        layout_ = value;
-        recordChange("Layout");
-        LoadTexts();
-        ReDraw();
-    });
+    // The EU table draws its own rules, around cells its texts keep clear of; the lists'
+    // cells are the children's own frames.
+    if ((layout_ == Layouts::EU1169) != (value == Layouts::EU1169))
+        for (Element* c : std::initializer_list<Element*>{&title_, &typical_, &per100_, &perPack_,
+                                                          &names_, &per100data_, &perpackdata_,
+                                                          &perRI_, &ridata_, &footnote_})
+            c->setBorderStyle(value == Layouts::EU1169 ? BorderStyles::bsNone
+                                                       : BorderStyles::bsSingleline);
+    layout_ = value;
+    recordChange("Layout");
+    LoadTexts();
+    ReDraw();
 }
 
 void NutriBox::LoadTexts() {
@@ -105,41 +120,38 @@ void NutriBox::LoadTexts() {
     });
 }
 
-bool NutriBox::addData(NLineBox& column, std::string_view routine, std::string& theString,
-                       std::optional<bool> doformat) {
-    guarded(host(), tagFor(routine), [&] {
-        if (doformat.value_or(false)) theString = FormatValue(theString, column.LineCount() + 1);
-        column.AddLine(theString);
-        if (!blank(theString)) hasData_ = true;
-        markStaleAndRedraw();
-        ReDraw();
-    });
+bool NutriBox::addData(NLineBox& column, std::string& theString, std::optional<bool> doformat) {
+    // Failures reach the caller (an overflow above all), so a label file with them is refused.
+    if (doformat.value_or(false)) theString = FormatValue(theString, column.LineCount() + 1);
+    column.AddLine(theString);
+    if (!blank(theString)) hasData_ = true;
+    markStaleAndRedraw();
+    ReDraw();
     return false;
 }
 
 bool NutriBox::Add100Data(std::string& theString, std::optional<bool> doformat) {
-    return addData(per100data_, "Add100Data", theString, doformat);
+    return addData(per100data_, theString, doformat);
 }
 
 bool NutriBox::AddPackData(std::string& theString, std::optional<bool> doformat) {
-    return addData(perpackdata_, "AddPackData", theString, doformat);
+    return addData(perpackdata_, theString, doformat);
 }
 
 bool NutriBox::AddLineTitle(std::string& theString, std::optional<bool>) {
-    guarded(host(), tagFor("AddLineTitle"), [&] {
-        names_.AddLine(theString);
-        markStaleAndRedraw();
-    });
+    names_.AddLine(theString);
+    markStaleAndRedraw();
     return false;
 }
 
 void NutriBox::ClearLines() {
-    guarded(host(), tagFor("ClearLines"), [&] {
-        hasData_ = false;
-        per100data_.ClearLines();
-        perpackdata_.ClearLines();
-        ReDraw();
-    });
+    hasData_ = false;
+    per100data_.ClearLines();
+    perpackdata_.ClearLines();
+    // The EU layout's %RI column belongs to the values too: kept, it would print the samples'
+    // percentages beside the host's values.
+    ridata_.ClearLines();
+    ReDraw();
 }
 
 } // namespace bw

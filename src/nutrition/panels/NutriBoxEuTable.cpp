@@ -2,7 +2,6 @@
 
 #include "framework/base/NumberText.h"
 #include "framework/base/Rounding.h"
-#include "framework/errorlog/Guarded.h"
 #include "nutrition/panels/NutriBox.h"
 #include "nutrition/rules/DeclaredValue.h"
 #include "nutrition/rules/EuNutritionTable.h"
@@ -43,19 +42,36 @@ char NutriBox::decimalPoint() const {
 
 void NutriBox::SetNutrients(std::string_view values) {
     Nutrients parsed = Nutrients::parse(values).value();
-    guarded(host(), tagFor("SetNutrients"), [&] {
-        nutrients_ = std::move(parsed);
-        if (layout_ == Layouts::EU1169)
-            fillEuTable(*nutrients_);
-        else
-            fillListFromNutrients(*nutrients_);
-    });
+    const NutritionPanel panel = layout_ == Layouts::ShortList  ? NutritionPanel::ShortList
+                                 : layout_ == Layouts::Fulllist ? NutritionPanel::FullList
+                                                                : NutritionPanel::EuTable;
+    if (const auto missing = parsed.missingFor(panel)) throw HostError(*missing);
+    // Failures reach the caller: a panel left half filled must not print.
+    nutrients_ = std::move(parsed);
+    if (layout_ == Layouts::EU1169)
+        fillEuTable(*nutrients_);
+    else
+        fillListFromNutrients(*nutrients_);
 }
 
 void NutriBox::loadEuTexts() {
     title_.ClearLines();
     title_.AddLine(host().stringResource(titleText));
     fillEuTable(nutrients_ ? *nutrients_ : sampleNutrients());
+    // The samples show where the values go, but never print: the EU table has no sample
+    // figures that could pass for a food's.
+    if (!nutrients_) hasData_ = false;
+}
+
+std::string NutriBox::PrintProblem(HDC hdc) {
+    if (!hasData_)
+        return "the panel has no values and prints nothing; give them with SetNutrients (or "
+               "Add100Data and AddPackData)";
+    // No type fits under a maximum below 1 pt: the panel would print empty.
+    if (fontMaximum_ < 1)
+        return "FontMaximum is " + std::to_string(fontMaximum_) +
+               " pt, so no text of the panel can print; give a size of at least 1 pt";
+    return Element::PrintProblem(hdc);
 }
 
 void NutriBox::fillEuTable(const Nutrients& values) {
@@ -70,12 +86,18 @@ void NutriBox::fillEuTable(const Nutrients& values) {
     const std::string unit = values.drink ? "ml" : "g";
     typical_.setText(std::string(typicalValues));
     per100_.setText("Per 100" + unit);
-    perPack_.setText(values.portionG
-                         ? "Per " + DeclaredValue::text(*values.portionG, 0, unit) + " portion"
-                         : std::string());
+    // A header the host set ("Per 45g serving") is kept; smmain check compares its size.
+    if (!perPackHeaderSet_)
+        perPack_.setText(values.portionG
+                             ? "Per " + DeclaredValue::text(*values.portionG, 0, unit) + " portion"
+                             : std::string());
     perRI_.setText(std::string(riHeader));
     footnote_.ClearLines();
     footnote_.AddLine(std::string(riFootnote));
+    // Values per portion are given with the number of portions in the pack.
+    if (values.portionG && values.portionsPerPack)
+        footnote_.AddLine(EuNutritionTable::portionsLine(*values.portionsPerPack, *values.portionG,
+                                                         unit, decimalPoint()));
     hasData_ = true;
     markStaleAndRedraw();
 }
@@ -84,7 +106,8 @@ void NutriBox::fillEuTable(const Nutrients& values) {
 // them, per 100 g and per portion (nothing per pack without a portion).
 void NutriBox::fillListFromNutrients(const Nutrients& v) {
     const double sodiumG = v.sodium().value_or(0) / 1000;
-    std::vector<double> rows{v.kcal(), v.kj(), v.protein.value_or(0), v.carbohydrate.value_or(0)};
+    std::vector<double> rows{v.kcal(), v.kj(), v.protein.value_or(0),
+                             v.euCarbohydrate().value_or(0)};
     if (layout_ == Layouts::Fulllist) {
         rows.insert(rows.end(), {v.sugars.value_or(0), v.fat.value_or(0), v.saturates.value_or(0),
                                  v.fibre.value_or(0), sodiumG});
@@ -151,6 +174,7 @@ bool NutriBox::reformatEu(bool printing) {
     in.rows = names_.LineCount();
     in.titleLines = title_.LineCount();
     in.portion = euPortion();
+    in.footnoteLines = footnote_.LineCount();
     in.longestNames = names_.LongestLine();
     in.longest100 = per100data_.LongestLine();
     in.longestPortion = perpackdata_.LongestLine();
@@ -159,7 +183,7 @@ bool NutriBox::reformatEu(bool printing) {
     euGeometry_ = layOutEuTable(in);
     for (std::size_t i = 0; i < euCellCount; ++i) {
         const auto cell = static_cast<EuCell>(i);
-        const CellFrame& f = euGeometry_.cells[i];
+        const CellFrame& f = euGeometry_.texts[i];
         Element& c = euChild(cell);
         c.setPWidth(std::max(0, f.pWidth));
         c.setPHeight(std::max(0, f.pHeight));

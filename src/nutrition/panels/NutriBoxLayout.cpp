@@ -158,6 +158,20 @@ void NutriBox::drawTableFrame(HDC hdc) const {
     gdi::Rectangle(hdc, 0, 0, W, H);
 }
 
+// The EU table's rules, over the cells' backgrounds: every cell's edges, its text inside them.
+void NutriBox::drawEuRules(HDC hdc) const {
+    if (layout_ != Layouts::EU1169 || !laidOut_) return;
+    const COLORREF text = static_cast<COLORREF>(TextColor());
+    const ScopedSelect hollow(hdc, gdi::GetStockObject(HOLLOW_BRUSH));
+    const ScopedSelect rules(hdc,
+                             UniqueGdiObject(gdi::CreatePen(PS_INSIDEFRAME, borderWidth(), text)));
+    for (const CellFrame& f : euGeometry_.cells) {
+        if (f.width <= 0 || f.height <= 0) continue;
+        gdi::Rectangle(hdc, roundToInt(f.left), roundToInt(f.top), roundToInt(f.left + f.width),
+                       roundToInt(f.top + f.height));
+    }
+}
+
 void NutriBox::ReDraw() {
     guarded(host(), tagFor("ReDraw"), [&] {
         if (!AutoRefresh()) return;
@@ -166,6 +180,7 @@ void NutriBox::ReDraw() {
             clearLayoutStale();
         }
         drawTableFrame(window().hdc());
+        drawEuRules(window().hdc());
     });
 }
 
@@ -183,6 +198,7 @@ void NutriBox::LPrint(HDC hdc) {
         if (layout_ == Layouts::EU1169 && euPortion())
             for (Element* c : std::initializer_list<Element*>{&perRI_, &ridata_, &footnote_})
                 c->LPrint(hdc);
+        drawEuRules(hdc);
     });
 }
 

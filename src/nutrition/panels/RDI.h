@@ -14,6 +14,7 @@
 #include "framework/component/MemberTable.h"
 #include "framework/element/Element.h"
 #include "nutrition/panels/RDIGeometry.h"
+#include "nutrition/rules/Nutrients.h"
 #include "text/AutoText.h"
 #include "text/NLineBox.h"
 
@@ -21,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -74,6 +76,8 @@ public:
     // footnote with the reference intake and the energy per 100 g. Refused whole, naming the
     // key, when a value is bad. The Set... calls above still override what it set.
     void SetNutrients(std::string_view values);
+    // The raw values of the last SetNutrients; empty when the panel was filled otherwise.
+    const std::optional<Nutrients>& nutrients() const { return nutrients_; }
 
     const std::array<std::int32_t, lozengeCount>& colorCodes() const { return colorCodes_; }
     bool colorTextsShown() const { return colorTexts_; }
@@ -174,6 +178,9 @@ private:
     FontDesc font_;
     // Pictures that could not be loaded: said once, then the lozenge goes without.
     std::set<std::string, std::less<>> missingPictures_;
+    std::optional<Nutrients> nutrients_;
+    // The colour words came from SetNutrients and follow SetColorCodes.
+    bool wordsFollowLights_ = false;
 };
 
 } // namespace bw

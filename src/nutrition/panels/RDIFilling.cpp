@@ -91,6 +91,13 @@ void RDI::SetColorCodes(std::string_view instrX) {
     }
     colorCodes_ = codes;
     UpdateLozenges();
+    // Words that SetNutrients chose follow a light changed later: a red lozenge saying LOW
+    // would contradict itself.
+    if (wordsFollowLights_)
+        for (std::size_t i = 1; i < lozengeCount; ++i) {
+            const std::string_view word = FrontOfPack::word(static_cast<FopLight>(codes[i]));
+            colorText_[i]->setText(word.empty() ? " " : std::string(word));
+        }
 }
 
 void RDI::SetColorTexts(std::string_view instrX) {
@@ -98,6 +105,7 @@ void RDI::SetColorTexts(std::string_view instrX) {
     const bool shown = !parts[0].empty();
     if (shown) parts = needParts("SetColorTexts", instrX, lozengeCount);
     colorTexts_ = shown;
+    wordsFollowLights_ = false;
     for (std::size_t i = 0; i < lozengeCount; ++i)
         colorText_[i]->setText(shown ? parts[i] : std::string());
     markStaleAndRedraw();
@@ -105,6 +113,9 @@ void RDI::SetColorTexts(std::string_view instrX) {
 
 void RDI::SetNutrients(std::string_view values) {
     const Nutrients nutrients = Nutrients::parse(values).value();
+    if (const auto missing = nutrients.missingFor(NutritionPanel::FrontOfPack))
+        throw HostError(*missing);
+    nutrients_ = nutrients;
     const std::array<FopLozenge, lozengeCount> l = FrontOfPack::lozenges(nutrients);
     const auto joined = [&](auto field) {
         std::string out;
@@ -127,6 +138,7 @@ void RDI::SetNutrients(std::string_view values) {
     SetPercents(joined([](const FopLozenge& z) { return z.percent; }));
     // The energy lozenge's colour word is never printed; a blank keeps the others shown.
     SetColorTexts(joined([](const FopLozenge& z) { return z.word.empty() ? " " : z.word; }));
+    wordsFollowLights_ = true;
     SetColorCodes(
         joined([](const FopLozenge& z) { return std::to_string(static_cast<int>(z.light)); }));
 }

@@ -4,6 +4,7 @@
 #include "framework/element/ElementEnums.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace bw {
 
@@ -80,15 +81,19 @@ RdiLayout layOutRdi(const RdiLayoutInput& in, RdiFrames& f) {
     const float c = in.colorTexts ? 0.10f * L : 0;
     const float p = 0.25f * L;
     const float g = 0.03f * L;
-    const float m = 0.05f * P;
-    const float inner = 0.9f * P;
-    sizeAlong(f.energyValues, upright, 0.38f * L, inner);
+    // Across the lozenge the texts keep inside its rounded outline: the title and the
+    // percentage, near the rounded ends, narrower than the value and the colour word.
+    const float mEnds = 0.15f * P;
+    const float mMiddle = 0.10f * P;
+    const float ends = P - 2 * mEnds;
+    const float middle = P - 2 * mMiddle;
+    sizeAlong(f.energyValues, upright, 0.38f * L, middle);
     for (std::size_t i = 0; i < lozengeCount; ++i) {
         sizeAlong(f.lozenge[i], upright, L, P);
-        sizeAlong(f.title[i], upright, t, inner);
-        sizeAlong(f.value[i], upright, v, inner);
-        sizeAlong(f.colorText[i], upright, c, in.colorTexts ? inner : 0);
-        sizeAlong(f.percent[i], upright, p, inner);
+        sizeAlong(f.title[i], upright, t, ends);
+        sizeAlong(f.value[i], upright, v, middle);
+        sizeAlong(f.colorText[i], upright, c, in.colorTexts ? middle : 0);
+        sizeAlong(f.percent[i], upright, p, ends);
     }
 
     float S = 0;
@@ -130,7 +135,10 @@ RdiLayout layOutRdi(const RdiLayoutInput& in, RdiFrames& f) {
     for (std::size_t i = 0; i < lozengeCount; ++i) {
         const float n = static_cast<float>(i);
         RdiFrame& loz = f.lozenge[i];
-        RdiFrame* inners[] = {&f.title[i], &f.value[i], &f.colorText[i], &f.percent[i]};
+        const std::pair<RdiFrame*, float> inners[] = {{&f.title[i], mEnds},
+                                                      {&f.value[i], mMiddle},
+                                                      {&f.colorText[i], mMiddle},
+                                                      {&f.percent[i], mEnds}};
         switch (orientation) {
         case orientations::Normal:
             loz.left = o + n * P;
@@ -149,7 +157,7 @@ RdiLayout layOutRdi(const RdiLayoutInput& in, RdiFrames& f) {
             loz.top = o + IH - (n + 1) * P;
             break;
         }
-        for (RdiFrame* r : inners) {
+        for (const auto& [r, m] : inners) {
             if (upright)
                 r->left = loz.left + m;
             else

@@ -33,6 +33,7 @@ struct USNFTypeSizes {
     double footnote = 0; // at least 6 pt
     double title = 0;    // "Nutrition Facts", larger than all other type
     double largest = 0;  // the largest other type, the calories' amount
+    double serving = 0;  // the serving size, shrunk to fit the width; 0 without values
 };
 
 class USNF : public NLineBox {
@@ -58,6 +59,8 @@ public:
     // panel's 23 values take them too (vitamins A and C stay empty). Refused whole, naming the
     // key, when a value is bad.
     void SetNutrients(std::string_view values);
+    // The raw values of the last SetNutrients; empty when the panel was filled otherwise.
+    const std::optional<Nutrients>& nutrients() const { return nutrients_; }
     const std::optional<UsFacts>& facts() const { return facts_; }
 
     std::int16_t Format() const { return format_; }
@@ -105,6 +108,7 @@ private:
     int indent_ = 0;
     int right_ = 0;
     std::map<std::string, UniqueGdiObject, std::less<>> fonts_;
+    std::optional<Nutrients> nutrients_;
 };
 
 } // namespace bw

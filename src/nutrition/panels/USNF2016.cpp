@@ -91,15 +91,40 @@ LOGFONT font2016(double cell, bool bold, const std::string& face, int escapement
     return d;
 }
 
-// The title's cell height: its nominal size, made smaller where the title would not fit
-// between the margins. Measured at 1440 units an inch, so in twips.
-double titleCell(double nominal, double room, const std::string& face) {
+// The width of `text` in a font of `cell`, measured at 1440 units an inch, so in twips.
+double textWidth(std::string_view text, double cell, bool bold, const std::string& face) {
     const UniqueDC measure(gdi::CreateTraceDC());
-    const ScopedSelect font(
-        measure.get(), UniqueGdiObject(gdi::CreateFontIndirect(font2016(nominal, true, face))));
+    const ScopedSelect font(measure.get(),
+                            UniqueGdiObject(gdi::CreateFontIndirect(font2016(cell, bold, face))));
     SIZE size{};
-    gdi::GetTextExtentPoint32(measure.get(), "Nutrition Facts", &size);
-    return size.cx > room && size.cx > 0 ? nominal * room / size.cx : nominal;
+    gdi::GetTextExtentPoint32(measure.get(), text, &size);
+    return size.cx;
+}
+
+// A cell of at most `nominal` in which `text` fits `room`; widths do not scale exactly with
+// the cell (hinting), so the cell shrinks until the text is measured to fit.
+double fittedCell(std::string_view text, double nominal, double room, bool bold,
+                  const std::string& face) {
+    double cell = nominal;
+    for (int tries = 0; tries < 8 && cell > 1; ++tries) {
+        const double w = textWidth(text, cell, bold, face);
+        if (w <= room || w <= 0) return cell;
+        cell = std::min(cell * room / w, cell - 1);
+    }
+    return std::max(cell, 1.0);
+}
+
+// The title's cell height: its nominal size, made smaller where the title would not fit
+// between the margins.
+double titleCell(double nominal, double room, const std::string& face) {
+    return fittedCell("Nutrition Facts", nominal, room, true, face);
+}
+
+// The serving size's cell: the nominal one, smaller where a long serving size would run
+// into "Serving size" or past the margin.
+double servingCell(std::string_view serving, double nominal, double room, const std::string& face) {
+    const std::string label = "Serving size ";
+    return fittedCell(serving, nominal, room - textWidth(label, nominal, true, face), true, face);
 }
 
 // The em of a font in points: its cell less the internal leading, in twips, over 20.
@@ -144,6 +169,9 @@ void USNF::writeOwnProperties(PropertyBag& bag) const {
 
 void USNF::SetNutrients(std::string_view values) {
     const Nutrients n = Nutrients::parse(values).value();
+    if (const auto missing = n.missingFor(
+            format_ == USNFFormats::Rule2016 ? NutritionPanel::Us2016 : NutritionPanel::UsClassic))
+        throw HostError(*missing);
     UsFacts f = UsNutritionFacts::facts(n);
     // The classic panel's values from the same facts: calories from fat as calories round.
     const auto a = [&](UsNutrient k) { return f[k].text; };
@@ -175,6 +203,7 @@ void USNF::SetNutrients(std::string_view values) {
         f.servingsPerPack};
     values_ = std::move(classic);
     facts_ = std::move(f);
+    nutrients_ = n;
     hasValues_ = true;
     NotifyChange();
 }
@@ -210,6 +239,10 @@ USNFTypeSizes USNF::typeSizes() const {
                     em("caloriesAmount", true)};
     t.title = emPoints(
         font2016(titleCell(pointsAt("title", height), width - 2 * margin, face), true, face));
+    if (facts_)
+        t.serving = emPoints(font2016(
+            servingCell(facts_->servingSize, pointsAt("serving", height), width - 2 * margin, face),
+            true, face));
     return t;
 }
 
@@ -225,6 +258,12 @@ std::string USNF::PrintProblem(HDC hdc) {
     floor("Calories", t.calories, floors.calories);
     floor("nutrient", t.body, floors.body);
     floor("footnote", t.footnote, floors.footnote);
+    // A serving size too long for the panel's width shrinks, but not below the floor.
+    if (facts_ && t.serving > 0 && t.serving + 1e-9 < floors.body)
+        out += (out.empty() ? "" : "; ") + std::string("the serving size \"") +
+               facts_->servingSize + "\" fits the panel's width only at " + points(t.serving) +
+               " pt, under the " + points(floors.body) +
+               " pt the 2016 rule asks (shorten portion_text or widen the panel)";
     if (!out.empty()) {
         // Every size grows with the panel's height.
         const double scale = std::max(
@@ -254,10 +293,14 @@ public:
         text(m, "Nutrition Facts", "T");
         advance("title");
         rule();
-        if (!f.servingsPerPack.empty()) text(m, f.servingsPerPack + " servings per container", "S");
+        if (!f.servingsPerPack.empty())
+            text(m,
+                 f.servingsPerPack + (f.servingsPerPack == "1" ? " serving per container"
+                                                               : " servings per container"),
+                 "S");
         advance("serving");
         text(m, "Serving size", "SB");
-        rightAligned(f.servingSize, "SB");
+        servingSize(f.servingSize);
         advance("serving");
         bar("thickBar");
         text(m, "Amount per serving", "BB");
@@ -274,7 +317,8 @@ public:
         rightAligned("% Daily Value*", "BB");
         advance("body");
         for (const Row2016& r : rows2016) {
-            rule();
+            // The rule above "Includes Xg Added Sugars" starts where its text does.
+            rule(r.indent == 2 ? p_.margin_ + 2 * (p_.indent_ - p_.margin_) : p_.margin_);
             nutrient(r, f[r.nutrient]);
             advance("row");
         }
@@ -293,6 +337,29 @@ public:
     }
 
 private:
+    // Right-aligned, in a smaller type where it would run into "Serving size".
+    void servingSize(const std::string& s) const {
+        const double room = p_.right_ - p_.margin_ - width("Serving size ", "SB");
+        if (width(s, "SB") <= room) {
+            rightAligned(s, "SB");
+            return;
+        }
+        const int escapement = Orientation(p_.orientation()).escapement();
+        double cell = p_.size("serving");
+        for (int tries = 0; tries < 8 && cell > 1; ++tries) {
+            const UniqueGdiObject smaller(
+                gdi::CreateFontIndirect(font2016(cell, true, p_.Font().name, escapement)));
+            const ScopedSelect in(hdc_, smaller.get());
+            SIZE size{};
+            gdi::GetTextExtentPoint32(hdc_, s, &size);
+            if (size.cx <= room || tries == 7) {
+                const POINT at = map(p_.right_ - size.cx, y_);
+                gdi::TextOut(hdc_, at.x, at.y, s);
+                return;
+            }
+            cell = std::min(cell * room / size.cx, cell - 1);
+        }
+    }
     // A row's text sits a little below its rule, centred in the row's pitch.
     double rowTop() const { return (p_.size("row") - p_.size("body")) / 2; }
     void nutrient(const Row2016& r, const UsAmount& a) {

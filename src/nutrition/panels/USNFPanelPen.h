@@ -51,8 +51,9 @@ protected:
     void rightAligned(std::string_view s, std::string_view key) const {
         text(p_.right_ - width(s, key), s, key);
     }
-    void rule() const {
-        const POINT from = map(p_.margin_, y_);
+    void rule() const { rule(p_.margin_); }
+    void rule(double left) const {
+        const POINT from = map(left, y_);
         const POINT to = map(p_.right_, y_);
         gdi::MoveToEx(hdc_, from.x, from.y);
         gdi::LineTo(hdc_, to.x, to.y);

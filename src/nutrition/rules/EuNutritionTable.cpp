@@ -3,6 +3,9 @@
 #include "nutrition/rules/DeclaredValue.h"
 
 #include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
 
 namespace bw {
 
@@ -97,6 +100,34 @@ std::string EuNutritionTable::percentRi(EuNutrient n, double amount) {
     return DeclaredValue::text(DeclaredValue::nearest(percent, 1), 0, "%");
 }
 
+std::optional<std::string> EuNutritionTable::headerMismatch(std::string_view header,
+                                                            double portionSize) {
+    const std::size_t digit = header.find_first_of("0123456789");
+    if (digit == std::string_view::npos) return std::nullopt;
+    std::size_t end = digit;
+    while (end < header.size() && (std::isdigit(static_cast<unsigned char>(header[end])) ||
+                                   header[end] == '.' || header[end] == ','))
+        ++end;
+    std::string number(header.substr(digit, end - digit));
+    for (char& c : number)
+        if (c == ',') c = '.';
+    const double named = std::strtod(number.c_str(), nullptr);
+    if (std::abs(named - portionSize) < 0.5) return std::nullopt;
+    return "the per-portion header \"" + std::string(header) + "\" names " + number +
+           ", but the values are for a portion of " + DeclaredValue::text(portionSize, 0, "") +
+           " (portion_g)";
+}
+
+std::string EuNutritionTable::portionsLine(double portions, double portionSize,
+                                           std::string_view unit, char point) {
+    const double whole = DeclaredValue::nearest(portions, 1);
+    const std::string count = whole == portions ? DeclaredValue::text(whole, 0, "")
+                              : whole >= 1      ? "about " + DeclaredValue::text(whole, 0, "")
+                                           : "about " + DeclaredValue::text(portions, 1, "", point);
+    return "This pack contains " + count + (whole == 1 && count == "1" ? " portion" : " portions") +
+           " of " + DeclaredValue::text(portionSize, 0, unit, point);
+}
+
 std::vector<EuRow> EuNutritionTable::rows(const Nutrients& v, char point) {
     struct Line {
         std::string_view name;
@@ -108,7 +139,7 @@ std::vector<EuRow> EuNutritionTable::rows(const Nutrients& v, char point) {
         {"", EuNutrient::EnergyKcal, v.kcal()},
         {"Fat", EuNutrient::Fat, v.fat.value_or(0)},
         {"of which saturates", EuNutrient::Saturates, v.saturates.value_or(0)},
-        {"Carbohydrate", EuNutrient::Carbohydrate, v.carbohydrate.value_or(0)},
+        {"Carbohydrate", EuNutrient::Carbohydrate, v.euCarbohydrate().value_or(0)},
         {"of which sugars", EuNutrient::Sugars, v.sugars.value_or(0)},
         {"Fibre", EuNutrient::Fibre, v.fibre}, // only when given (Article 30(2))
         {"Protein", EuNutrient::Protein, v.protein.value_or(0)},

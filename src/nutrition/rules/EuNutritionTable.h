@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bw {
@@ -45,6 +46,13 @@ public:
     // The rows of the table: energy on two lines (kJ, then kcal), fat, of which saturates,
     // carbohydrate, of which sugars, fibre (when given), protein, salt.
     static std::vector<EuRow> rows(const Nutrients& values, char point = '.');
+    // The line that gives per-portion values their number of portions: "This pack contains
+    // 11 portions of 45g", "about 11" when the number is not whole.
+    // When a per-portion header names another portion size than `portionSize` ("Per 30g
+    // serving" over values for 45 g), what to say; empty when it names none or the same.
+    static std::optional<std::string> headerMismatch(std::string_view header, double portionSize);
+    static std::string portionsLine(double portions, double portionSize, std::string_view unit,
+                                    char point = '.');
 };
 
 } // namespace bw

@@ -173,7 +173,7 @@ UsFacts UsNutritionFacts::facts(const Nutrients& v) {
         {UsNutrient::TransFat, per(v.transFat)},
         {UsNutrient::Cholesterol, per(v.cholesterolMg)},
         {UsNutrient::Sodium, per(v.sodium())},
-        {UsNutrient::TotalCarbohydrate, per(v.carbohydrate)},
+        {UsNutrient::TotalCarbohydrate, per(v.usTotalCarbohydrate())},
         {UsNutrient::DietaryFiber, per(v.fibre)},
         {UsNutrient::TotalSugars, per(v.sugars)},
         {UsNutrient::AddedSugars, per(v.addedSugars)},

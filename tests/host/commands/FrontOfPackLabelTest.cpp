@@ -92,7 +92,7 @@ TEST_F(FrontOfPackLabelTest, ComputedLightsShowOnTheRenderedLabel) {
     const SmmainResult refused = print(bad);
     EXPECT_EQ(refused.exitCode, 3);
     EXPECT_NE(refused.err.find("$.controls[1].calls[0]: SetNutrients failed: SetNutrients: "
-                               "\"salt\": expected a number"),
+                               "$.salt: expected a number"),
               std::string::npos)
         << refused.err;
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "out.pdf"));
@@ -133,8 +133,9 @@ TEST_F(FrontOfPackLabelTest, PrintsEveryValueAndRefusesBadCallsByTheirPath) {
     unlit["controls"][1]["calls"].erase(6);
     r = print(unlit);
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.err.find("$.controls[1]: RDI \"DailyAmounts\" has no SetColorCodes call"),
-              std::string::npos)
+    EXPECT_NE(
+        r.err.find("$.controls[1]: RDI \"DailyAmounts\" has no SetNutrients or SetColorCodes call"),
+        std::string::npos)
         << r.err;
 }
 

@@ -132,7 +132,7 @@ TEST_F(NutritionLabelsTest, The2016UsPanelPrintsEveryValueInItsRow) {
     expectRow(lines, {"Saturated Fat", "1.5g", "8%"});
     expectRow(lines, {"Trans Fat", "0g"});
     expectRow(lines, {"Sodium", "55mg", "2%"});
-    expectRow(lines, {"Total Carbohydrate", "34g", "12%"});
+    expectRow(lines, {"Total Carbohydrate", "38g", "14%"});
     expectRow(lines, {"Dietary Fiber", "4g", "14%"});
     expectRow(lines, {"Total Sugars", "10g"});
     expectRow(lines, {"Includes 7g Added Sugars", "14%"});
@@ -158,8 +158,8 @@ TEST_F(NutritionLabelsTest, PanelsWithoutDataWarnAndBadCallsAreRefused) {
     SmmainResult r = write(noData);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("warning: " + (dir.path() / "label.json").string() +
-                         ": $.controls[3]: NutriBox \"Nutrition\" has no Add100Data or "
-                         "AddPackData calls, so it prints its sample values"),
+                         ": $.controls[3]: NutriBox \"Nutrition\" has no SetNutrients, "
+                         "Add100Data or AddPackData calls, so it prints its sample values"),
               std::string::npos)
         << r.err;
 
@@ -192,6 +192,47 @@ TEST_F(NutritionLabelsTest, PanelsWithoutDataWarnAndBadCallsAreRefused) {
                          "separated by \"^\", got 3"),
               std::string::npos)
         << r.err;
+}
+
+// What prints lawfully but looks wrong is a WARN of smmain check; a panel without values that
+// would print nothing is a FAIL, and print refuses it.
+TEST_F(NutritionLabelsTest, CheckWarnsAboutEnergyAndPortionHeaderAndFailsAPanelWithoutValues) {
+    nlohmann::json eu = nlohmann::json::parse(fileText(examples / "granola-back-eu.json"));
+    std::size_t panel = 0;
+    while (eu["controls"][panel]["class"] != "NutriBox") ++panel;
+    const auto check = [&](const nlohmann::json& j) {
+        std::ofstream(dir.path() / "eu.json") << j.dump(2);
+        return smmain({"check", (dir.path() / "eu.json").string()});
+    };
+    SmmainResult r = check(eu);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("energy:"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("portion:"), std::string::npos) << r.out;
+
+    nlohmann::json wrong = eu;
+    std::string values = wrong["controls"][panel]["calls"][0]["args"][0];
+    values.insert(1, "\"energy_kj\": 1000, ");
+    wrong["controls"][panel]["calls"][0]["args"][0] = values;
+    wrong["controls"][panel]["set"]["Col3Name"] = "Per 30g serving";
+    r = check(wrong);
+    EXPECT_NE(r.out.find("WARN  \"Nutrition\": energy: energy_kj 1000 lies 47 % from the 1872 kJ"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("WARN  \"Nutrition\": portion: the per-portion header \"Per 30g "
+                         "serving\" names 30, but the values are for a portion of 45"),
+              std::string::npos)
+        << r.out;
+
+    nlohmann::json none = eu;
+    none["controls"][panel].erase("calls");
+    r = check(none);
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.out.find("FAIL  \"Nutrition\": print: the panel has no values"), std::string::npos)
+        << r.out;
+    std::ofstream(dir.path() / "none.json") << none.dump(2);
+    r = smmain({"print", (dir.path() / "none.json").string(), "-n", "1", "-o", "none.pdf"});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "none.pdf"));
 }
 
 // A counter save writes every control back as its element saves it: the panels keep what

@@ -140,7 +140,12 @@ const BadFile badShapes[] = {
      [](Json& j) {
          j["trigger"] = {{"port", 1}, {"lag", 70000}};
      },
-     "$.trigger.lag", "0 to 60000"},
+     "$.trigger.lag", "1 to 60000"},
+    {"trigger lag of 0, which never ticks",
+     [](Json& j) {
+         j["trigger"] = {{"port", 1}, {"lag", 0}};
+     },
+     "$.trigger.lag", "1 to 60000"},
     {"controls not a list", [](Json& j) { j["controls"] = Json::object(); }, "$.controls",
      "expected an array"},
     {"control without class", [](Json& j) { lot(j).erase("class"); }, "$.controls[3]",
@@ -179,6 +184,45 @@ const BadFile badMeanings[] = {
              {"table", "built-in"}, {"SlicePoint", 20}, {"FlashWidth", 60}, {"flashheight", 15}};
      },
      "$.flash.table", "offsets for 6 slots, and this sheet has 14"},
+    {"flash slice below the label",
+     [](Json& j) {
+         j["flash"] = {
+             {"table", "built-in"}, {"SlicePoint", 1e30}, {"FlashWidth", 60}, {"flashheight", 15}};
+     },
+     "$.flash.SlicePoint", "from 0 to 38.1"},
+    {"flash wider than the sheet",
+     [](Json& j) {
+         j["flash"] = {
+             {"table", "built-in"}, {"SlicePoint", 20}, {"FlashWidth", 1e30}, {"flashheight", 15}};
+     },
+     "$.flash.FlashWidth", "from 0 to 205.3"},
+    {"flash offset off the sheet",
+     [](Json& j) {
+         Json offsets(14, Json::array({0, 0}));
+         offsets[5] = Json::array({0, -1e30});
+         j["flash"] = {{"SlicePoint", 20},
+                       {"FlashWidth", 60},
+                       {"leftoffset", 18},
+                       {"flashheight", 15},
+                       {"offsets", offsets}};
+     },
+     "$.flash.offsets[5][1]", "an offset within the sheet's height"},
+    {"flip off the sheet", [](Json& j) { j["flip"]["yFlip"] = 30000; }, "$.flip.yFlip",
+     "from -281 to 281"},
+    {"pairs stacked down on one row",
+     [](Json& j) {
+         j["page"]["down"] = 1;
+         j["flip"] = {{"yFlip", 40}};
+     },
+     "$.flip.yFlip", "take two rows each"},
+    {"flash with pairs on an odd number across",
+     [](Json& j) {
+         j["page"]["across"] = 1;
+         j["flip"] = {{"xFlip", 40}};
+         j["flash"] = {
+             {"table", "built-in"}, {"SlicePoint", 20}, {"FlashWidth", 60}, {"flashheight", 15}};
+     },
+     "$.flash", "two at a time"},
     {"class unknown", [](Json& j) { lot(j)["class"] = "Barcode"; }, "$.controls[3].class",
      "an element class: AutoText"},
     {"not an element", [](Json& j) { lot(j)["class"] = "LabelPrinter"; }, "$.controls[3].class",
@@ -373,6 +417,66 @@ TEST_F(LabelFileTest, PdfDataNoSymbolHoldsIsRefused) {
             << e.what();
     }
     EXPECT_EQ(fileText(file), text);
+}
+
+// A one-panel label whose control is `control`.
+std::string panelLabel(const std::string& control) {
+    return R"({"format": "bwctrls-label", "version": 1, "page": {"across": 1, "down": 1,
+        "firstTop": 0, "firstLeft": 0, "hPitch": 0, "vPitch": 0, "unit": 6, "labelWidth": 100,
+        "labelHeight": 100}, "controls": [)" +
+           control + "]}";
+}
+
+const std::string euValues = R"({\"fat\": 3, \"saturates\": 1, \"carbohydrate\": 10, )"
+                             R"(\"sugars\": 2, \"protein\": 2, \"salt\": 0.1})";
+
+
+// One reader for every label file: keys given twice (letter case aside in property bags),
+// nesting deep enough to exhaust a recursive reader, and values a panel must not print.
+TEST_F(LabelFileTest, StrictReadingRefusesDuplicatesDeepNestingAndFalseNutritionValues) {
+    struct Case {
+        std::string what;
+        std::string text;
+        std::string path;
+        std::string problem;
+    };
+    const std::string box = R"({"name": "N", "class": "NutriBox", "properties": {"Layout": 2)";
+    const Case cases[] = {
+        {"a key twice", R"({"format": "bwctrls-label", "version": 1, "version": 1})", "$.version",
+         "given twice"},
+        {"a bag key twice in two cases",
+         panelLabel(box + R"(, "FontMaximum": 12, "fontmaximum": 30}})"),
+         "$.controls[0].properties.fontmaximum", "letter case aside"},
+        {"a set key twice", panelLabel(box + R"(}, "set": {"Col3Name": "a", "COL3NAME": "b"}})"),
+         "$.controls[0].set.COL3NAME", "letter case aside"},
+        {"FontMaximum nested 100000 deep",
+         panelLabel(box + R"(, "FontMaximum": )" + std::string(100000, '[') +
+                    std::string(100000, ']') + "}}"),
+         "", "nested more than 64 deep"},
+        {"a panel without sugars",
+         panelLabel(box + R"(}, "calls": [{"method": "SetNutrients", "args": ["{\"fat\": 3}"]}]})"),
+         "$.controls[0].calls[0]", "sugars"},
+        {"a duplicate key inside SetNutrients",
+         panelLabel(box + R"(}, "calls": [{"method": "SetNutrients", "args": ["{\"fat\": 3, )"
+                          R"(\"fat\": 30}"]}]})"),
+         "$.controls[0].calls[0]", "$.fat: this key is given twice"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            LabelFile loaded(std::string_view(c.text), "strict.json", host);
+            ADD_FAILURE() << "loaded";
+        } catch (const LabelFileError& e) {
+            if (!c.path.empty()) {
+                EXPECT_EQ(e.jsonPath(), c.path) << e.what();
+            }
+            EXPECT_NE(e.problem().find(c.problem), std::string::npos) << e.what();
+        }
+    }
+    // The same panel with every value it must declare loads.
+    const std::string good = panelLabel(
+        box + R"(}, "calls": [{"method": "SetNutrients", "args": [")" + euValues + R"("]}]})");
+    EXPECT_NO_THROW(LabelFile(std::string_view(good), "good.json", host));
 }
 
 } // namespace

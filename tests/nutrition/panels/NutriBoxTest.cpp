@@ -262,7 +262,7 @@ namespace {
 constexpr std::string_view granola =
     R"({"energy_kj": 1850, "energy_kcal": 441, "fat": 16.2, "saturates": 3.1,
         "carbohydrate": 61.5, "sugars": 18.4, "fibre": 7.6, "protein": 9.8, "salt": 0.25,
-        "portion_g": 45})";
+        "portion_g": 45, "portions_per_pack": 11})";
 
 } // namespace
 
@@ -303,12 +303,121 @@ TEST_F(NutriBoxTest, TheEuLayoutPrintsTheRegulationsRowsPer100gPerPortionAndRi) 
         EXPECT_LE(f.left + f.width, 4000.5);
         EXPECT_LE(f.top + f.height, 3000.5);
     }
+    // Every text keeps clear of the rules beside it ("10%" touched the column's rule), in
+    // every orientation; the texts widths are along the reading direction.
+    for (const std::int16_t o :
+         {orientations::Normal, orientations::down, orientations::UpSideDown, orientations::Up}) {
+        panel.setOrientation(o);
+        print();
+        const bool turned = o == orientations::down || o == orientations::Up;
+        const EuTableGeometry& g = panel.euGeometry();
+        for (std::size_t i = 0; i < euCellCount; ++i) {
+            const CellFrame& cell = g.cells[i];
+            const CellFrame& text = g.texts[i];
+            const double cellFrom = turned ? cell.top : cell.left;
+            const double cellTo = cellFrom + (turned ? cell.height : cell.width);
+            const double textFrom = turned ? text.top : text.left;
+            const double textTo = textFrom + (turned ? text.height : text.width);
+            EXPECT_GE(textFrom - cellFrom, EuTableGeometry::overlap + 10) << o << " " << i;
+            EXPECT_GE(cellTo - textTo, EuTableGeometry::overlap + 10) << o << " " << i;
+        }
+    }
+    panel.setOrientation(orientations::Normal);
 
     // Another layout keeps the values, declared as that layout's rows.
     panel.setLayout(Layouts::Fulllist);
     EXPECT_THAT(panel.Col2().lines(), ElementsAre("441kcal", "1850kj", "9.8g", "61.5g", "(18.4g)",
                                                   "16.2g", "(3.1g)", "7.6g", "0.1g"));
     EXPECT_EQ(panel.Col3().lines().front(), "198kcal");
+}
+
+// Each case printed a false figure before: a missing value as 0, an impossible one as given.
+TEST_F(NutriBoxTest, SetNutrientsRefusesMissingAndImpossibleValuesForEachLayout) {
+    struct Case {
+        std::int16_t layout;
+        std::string json;
+        const char* named;
+    };
+    const Case cases[] = {
+        // An EU table without sugars printed "<0.5 g".
+        {Layouts::EU1169, R"({"fat": 3, "saturates": 1, "carbohydrate": 10, "protein": 2,
+                              "salt": 0.1})",
+         "sugars"},
+        {Layouts::EU1169, "{}", "energy_kj or energy_kcal"},
+        {Layouts::EU1169, R"({"fat": 3, "saturates": 1, "carbohydrate": 10, "sugars": 1,
+                              "protein": 2, "salt": 0.1, "portion_g": 45})",
+         "portions_per_pack"},
+        {Layouts::Fulllist, R"({"fat": 3, "saturates": 1, "carbohydrate": 10, "sugars": 1,
+                               "protein": 2, "salt": 0.1})",
+         "fibre"},
+        {Layouts::EU1169, R"({"fat": 150, "saturates": 200})", "$.fat: expected at most 100"},
+        {Layouts::EU1169, R"({"fat": 50, "saturates": 60})", "$.saturates: 60 is more than"},
+        {Layouts::EU1169, R"({"salt": 400})", "$.salt: expected at most 100"},
+        {Layouts::EU1169, R"({"fat": 3, "fat": 30})", "$.fat: this key is given twice"},
+        {Layouts::EU1169, "{\"fat\": " + std::string(100000, '[') + "}", "nested more than 64"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json.substr(0, 80));
+        panel.setLayout(c.layout);
+        panel.ClearLines();
+        try {
+            panel.SetNutrients(c.json);
+            ADD_FAILURE() << "accepted";
+        } catch (const HostError& e) {
+            EXPECT_THAT(e.what(), ::testing::HasSubstr(c.named));
+        }
+        EXPECT_FALSE(panel.hasData());
+    }
+    // An explicit 0 is a value.
+    panel.setLayout(Layouts::EU1169);
+    panel.SetNutrients(R"({"fat": 0, "saturates": 0, "carbohydrate": 0, "sugars": 0,
+                           "protein": 0, "salt": 0})");
+    EXPECT_EQ(panel.Col2().lines().at(5), "<0.5 g");
+}
+
+TEST_F(NutriBoxTest, TheEuTableStatesThePortionsAndKeepsAHeaderTheHostSet) {
+    panel.setLayout(Layouts::EU1169);
+    panel.SetNutrients(granola);
+    EXPECT_THAT(panel.Footnote().lines(),
+                ElementsAre("*Reference intake of an average adult (8400 kJ/2000 kcal)",
+                            "This pack contains 11 portions of 45g"));
+    panel.setProperty("Col3Name", Variant("Per 45g serving"));
+    panel.SetNutrients(granola);
+    EXPECT_EQ(panel.Col3Name().Text(), "Per 45g serving");
+    EXPECT_EQ(panel.perPortionHeader(), "Per 45g serving");
+    // ClearLines empties the %RI column with the values: no sample percentages beside them.
+    panel.ClearLines();
+    EXPECT_EQ(panel.RIData().LineCount(), 0);
+}
+
+TEST_F(NutriBoxTest, APanelWithoutValuesOrTypeDoesNotPrint) {
+    // The EU layout has samples to show where values go, never to print.
+    panel.setLayout(Layouts::EU1169);
+    EXPECT_THAT(panel.PrintProblem(0), ::testing::HasSubstr("no values"));
+    EXPECT_TRUE(print().empty());
+    panel.SetNutrients(granola);
+    EXPECT_EQ(panel.PrintProblem(0), "");
+    panel.setFontMaximum(-4);
+    EXPECT_THAT(panel.PrintProblem(0), ::testing::HasSubstr("FontMaximum is -4 pt"));
+}
+
+TEST_F(NutriBoxTest, FormattedValuesRoundAsEnteredAndOverflowIsRefused) {
+    panel.ClearLines();
+    // Through single precision 8.45 was 8.4499998 and printed 8.4.
+    EXPECT_THAT(enter(&NutriBox::Add100Data, {"1", "2", "8.45", "1.45", "0.05"}),
+                ElementsAre("1kcal", "2kj", "8.5g", "1.5g", "(0.1g)"));
+    for (const char* huge : {"1e39", "-1e39", "3.5e38"}) {
+        std::string value = huge;
+        try {
+            panel.Add100Data(value, true);
+            ADD_FAILURE() << huge << " accepted";
+        } catch (const HostError& e) {
+            EXPECT_EQ(e.number(), err::overflow) << huge;
+        }
+    }
+    EXPECT_EQ(panel.Col2().LineCount(), 5);
+    std::string largest = "3.4e38";
+    EXPECT_NO_THROW(panel.AddPackData(largest, true));
 }
 
 TEST_F(NutriBoxTest, SetNutrientsRefusesBadValuesWholeAndKeepsTheTable) {
@@ -319,11 +428,12 @@ TEST_F(NutriBoxTest, SetNutrientsRefusesBadValuesWholeAndKeepsTheTable) {
         panel.SetNutrients(R"({"fat": 3, "salt": -1})");
         ADD_FAILURE() << "accepted a negative salt";
     } catch (const HostError& e) {
-        EXPECT_THAT(e.what(), ::testing::HasSubstr("\"salt\""));
+        EXPECT_THAT(e.what(), ::testing::HasSubstr("$.salt"));
     }
     EXPECT_EQ(panel.Col2().lines(), before);
     // Without a portion: per 100 g only, no %RI column and no footnote printed.
-    panel.SetNutrients(R"({"fat": 3, "salt": 1.04})");
+    panel.SetNutrients(R"({"fat": 3, "saturates": 1, "carbohydrate": 10, "sugars": 2,
+                           "protein": 2, "salt": 1.04})");
     EXPECT_EQ(panel.Col2().lines().back(), "1.0 g");
     const auto drawn = print();
     EXPECT_TRUE(std::none_of(drawn.begin(), drawn.end(),

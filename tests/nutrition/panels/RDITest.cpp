@@ -77,11 +77,12 @@ TEST(RDIGeometry, WorkedExampleInNormalOrientation) {
     expectFrame(f.footer, 30, 2400, 5940, 480, "footer");
     expectFrame(f.lozenge[0], 30, 420, 1188, 1920, "lozenge 0");
     expectFrame(f.lozenge[4], 4782, 420, 1188, 1920, "lozenge 4");
-    expectFrame(f.title[0], 89.4f, 612, 1069.2f, 288, "title 0");
-    expectFrame(f.value[0], 89.4f, 900, 1069.2f, 537.6f, "value 0");
-    expectFrame(f.colorText[0], 89.4f, 1437.6f, 1069.2f, 192, "colour word 0");
-    expectFrame(f.percent[0], 89.4f, 1687.2f, 1069.2f, 480, "percent 0");
-    expectFrame(f.energyValues, 89.4f, 900, 1069.2f, 729.6f, "energy values");
+    // Across, inside the rounded outline: 0.15 P from it at the ends, 0.1 P in the middle.
+    expectFrame(f.title[0], 208.2f, 612, 831.6f, 288, "title 0");
+    expectFrame(f.value[0], 148.8f, 900, 950.4f, 537.6f, "value 0");
+    expectFrame(f.colorText[0], 148.8f, 1437.6f, 950.4f, 192, "colour word 0");
+    expectFrame(f.percent[0], 208.2f, 1687.2f, 831.6f, 480, "percent 0");
+    expectFrame(f.energyValues, 148.8f, 900, 950.4f, 729.6f, "energy values");
 }
 
 TEST(RDIGeometry, HiddenColourWordsGiveTheValuesTheirPlaceAndKeepThePercentage) {
@@ -157,7 +158,7 @@ TEST_F(RDITest, WorkedExamplePrintsAtWholeTwipsAndNeverTheEnergyColourWord) {
     panel->SetValues("first^3.0g^1.3g^5.0g^0.2g");
     const auto texts = printedTexts();
     EXPECT_EQ(panel->Percent(0).PTop(), 1687);
-    EXPECT_EQ(panel->Percent(0).PLeft(), 89);
+    EXPECT_EQ(panel->Percent(0).PLeft(), 208); // 0.15 P inside the outline
     EXPECT_EQ(panel->Lozenge(4).PLeft(), 4782);
     EXPECT_EQ(panel->EnergyValues().PHeight(), 730);
     EXPECT_THAT(texts, ::testing::Not(::testing::Contains("LOW^")));
@@ -400,8 +401,14 @@ TEST_F(RDITest, SetNutrientsComputesEveryLozengeAndTheCaretListsStillOverride) {
     for (const char* t : {"833kJ", "198kcal", "MED", "HIGH", "LOW", "10%"})
         EXPECT_THAT(texts, ::testing::Contains(t)) << t;
 
-    panel->SetColorCodes("0^3^3^3^3");
+    panel->SetColorCodes("0^3^3^1^3");
     EXPECT_EQ(panel->colorCodes()[2], Lights::GREEN);
+    // The words SetNutrients chose follow the lights: a red lozenge never says LOW.
+    EXPECT_EQ(panel->ColorText(2).Text(), "LOW");
+    EXPECT_EQ(panel->ColorText(3).Text(), "HIGH");
+    panel->SetColorTexts(" ^A^B^C^D");
+    panel->SetColorCodes("0^3^3^3^3");
+    EXPECT_EQ(panel->ColorText(3).Text(), "C"); // the host's own words stay
     panel->SetValues("^1g^2g^3g^4g");
     EXPECT_EQ(panel->Value(2).Text(), "2g");
 
@@ -409,7 +416,15 @@ TEST_F(RDITest, SetNutrientsComputesEveryLozengeAndTheCaretListsStillOverride) {
         panel->SetNutrients(R"({"fat": 1, "colour": "red"})");
         ADD_FAILURE() << "accepted an unknown key";
     } catch (const HostError& e) {
-        EXPECT_THAT(e.what(), HasSubstr("\"colour\""));
+        EXPECT_THAT(e.what(), HasSubstr("$.colour"));
+    }
+    // Without salt the salt lozenge printed a green LOW.
+    try {
+        panel->SetNutrients(R"({"energy_kj": 1850, "fat": 16.2, "saturates": 6.1,
+                                "sugars": 18.4})");
+        ADD_FAILURE() << "accepted a panel without salt";
+    } catch (const HostError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("salt (or sodium_mg)"));
     }
     EXPECT_EQ(panel->Value(2).Text(), "2g"); // nothing half-applied
     EXPECT_EQ(panel->colorCodes()[2], Lights::GREEN);

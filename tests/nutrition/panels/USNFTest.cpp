@@ -232,12 +232,24 @@ TEST_F(USNFTest, The2016PanelPrintsItsRowsInOrderWithRoundedValues) {
         if (next < expected.size() && t == expected[next]) ++next;
     EXPECT_EQ(next, expected.size())
         << "stopped before " << expected[std::min(next, expected.size() - 1)];
+    // The rule above "Includes 7g Added Sugars" starts where its text does, not at the margin.
+    const double includes = drawn.at("Includes 7g ").y;
+    double ruleAbove = -1, ruleLeft = 0, leftmost = 1e9;
+    for (const TraceCall& c : named("MoveToEx")) {
+        leftmost = std::min(leftmost, double(c.args[0]));
+        if (c.args[1] < includes && c.args[1] > ruleAbove) {
+            ruleAbove = c.args[1];
+            ruleLeft = c.args[0];
+        }
+    }
+    EXPECT_NEAR(ruleLeft, drawn.at("Includes 7g ").x, 2);
+    EXPECT_GT(ruleLeft, leftmost + 100);
     for (const char* t : {"240",   "2/3 cup (55g)",
                           " 9g",   "12%",
                           " 1.5g", "8%",
                           " 0g",   " less than 5mg",
                           "1%",    " 55mg",
-                          "2%",    " 34g",
+                          "2%",    " 38g",
                           " 4g",   "14%",
                           " 10g",  "Added Sugars",
                           " 5g",   "0%",
@@ -263,6 +275,28 @@ TEST_F(USNFTest, The2016PanelPrintsItsRowsInOrderWithRoundedValues) {
     EXPECT_EQ(panel.values()[21], "2/3 cup (55g)");
 }
 
+TEST_F(USNFTest, ALongServingSizeShrinksToStayClearOfItsLabelAndOneServingIsSingular) {
+    panel.setPWidth(4900);
+    panel.setPHeight(6900);
+    panel.setFormat(USNFFormats::Rule2016);
+    std::string values(granolaValues);
+    values.replace(values.find("2/3 cup (55g)"), 13, "2/3 cup prepared with milk (55g dry mix)");
+    values.replace(values.find("\"portions_per_pack\": 8"), 22, "\"portions_per_pack\": 1");
+    panel.SetNutrients(values);
+    auto drawn = print();
+    ASSERT_TRUE(drawn.contains("2/3 cup prepared with milk (55g dry mix)"));
+    EXPECT_TRUE(drawn.contains("1 serving per container"));
+    const Drawn& label = drawn.at("Serving size");
+    const Drawn& serving = drawn.at("2/3 cup prepared with milk (55g dry mix)");
+    EXPECT_GE(serving.x, label.x + widthOf("Serving size", label.height(), true));
+    EXPECT_LE(serving.x + widthOf(serving.text, serving.height(), true), 4900);
+    EXPECT_LT(serving.height(), label.height());
+    EXPECT_EQ(panel.PrintProblem(0), "");
+    // Narrower, the type it would need is under the floor: the panel does not print.
+    panel.setPWidth(4300);
+    EXPECT_THAT(panel.PrintProblem(0), HasSubstr("the serving size \"2/3 cup prepared"));
+}
+
 TEST_F(USNFTest, APanelTooSmallForTheTypeFloorsCannotPrint) {
     panel.setFormat(USNFFormats::Rule2016);
     panel.SetNutrients(granolaValues);
@@ -280,6 +314,17 @@ TEST_F(USNFTest, APanelTooSmallForTheTypeFloorsCannotPrint) {
 TEST_F(USNFTest, BadNutrientsAreRefusedAndTheFormatIsSaved) {
     panel.SetData(cereal);
     EXPECT_THROW(panel.SetNutrients(R"({"fat": "lots"})"), HostError);
+    // Without sodium the panel printed "Sodium 0mg 0%".
+    std::string noSodium(granolaValues);
+    noSodium.replace(noSodium.find("\"sodium_mg\": 100, "), 18, "");
+    panel.setFormat(USNFFormats::Rule2016);
+    try {
+        panel.SetNutrients(noSodium);
+        ADD_FAILURE() << "accepted a panel without sodium";
+    } catch (const HostError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("sodium_mg (or salt)"));
+    }
+    panel.setFormat(USNFFormats::Classic);
     EXPECT_EQ(panel.values()[0], "250");
     panel.setFormat(USNFFormats::Rule2016);
     PropertyBag bag;

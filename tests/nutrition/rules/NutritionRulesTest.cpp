@@ -111,30 +111,108 @@ TEST(Nutrients, EnergyFromTheConversionFactorsWhenNotGiven) {
                                    "fibre": 5, "alcohol": 1})");
     EXPECT_DOUBLE_EQ(v.kj(), 50 * 17 + 10 * 17 + 20 * 37 + 5 * 8 + 10 * 10 + 29);
     EXPECT_DOUBLE_EQ(v.kcal(), 50 * 4 + 10 * 4 + 20 * 9 + 5 * 2 + 10 * 2.4 + 7);
-    const Nutrients given = parsed(R"({"energy_kj": 100, "fat": 20})");
-    EXPECT_DOUBLE_EQ(given.kj(), 100);
-    EXPECT_DOUBLE_EQ(given.kcal(), 180);
+    // One figure given: the other unit is that figure converted, never the macronutrients'.
+    const Nutrients given = parsed(R"({"energy_kj": 1000, "fat": 16.2, "carbohydrate": 61.5,
+                                       "fibre": 7.6, "protein": 9.8})");
+    EXPECT_DOUBLE_EQ(given.kj(), 1000);
+    EXPECT_NEAR(given.kcal(), 239.0, 0.1);
+    EXPECT_DOUBLE_EQ(parsed(R"({"energy_kcal": 100})").kj(), 418.4);
+    // The given figure lies 47 % under the macronutrients' 1872 kJ: smmain check warns.
+    EXPECT_NEAR(*given.energyDisagreement(), 1 - 1000.0 / 1872.3, 0.001);
+    EXPECT_FALSE(parsed(R"({"energy_kj": 1000, "fat": 16.2})").energyDisagreement());
+    EXPECT_FALSE(
+        parsed(R"({"fat": 16.2, "carbohydrate": 61.5, "protein": 9.8})").energyDisagreement());
     // Salt = sodium × 2.5, sodium = salt / 2.5.
     EXPECT_DOUBLE_EQ(*parsed(R"({"sodium_mg": 400})").saltG(), 1.0);
     EXPECT_DOUBLE_EQ(*parsed(R"({"salt": 1.5})").sodium(), 600);
     EXPECT_FALSE(parsed("{}").saltG());
 }
 
-TEST(Nutrients, BadInputIsRefusedWholeNamingTheKey) {
+TEST(Nutrients, TheTwoCarbohydratesEachFromTheOther) {
+    // The EU carbohydrate leaves fibre out; the US total carbohydrate takes it in.
+    const Nutrients eu = parsed(R"({"carbohydrate": 61.5, "fibre": 7.6})");
+    EXPECT_DOUBLE_EQ(*eu.usTotalCarbohydrate(), 69.1);
+    EXPECT_DOUBLE_EQ(*eu.euCarbohydrate(), 61.5);
+    const Nutrients us = parsed(R"({"total_carbohydrate": 69.1, "fibre": 7.6})");
+    EXPECT_DOUBLE_EQ(*us.usTotalCarbohydrate(), 69.1);
+    EXPECT_NEAR(*us.euCarbohydrate(), 61.5, 1e-9);
+    // Without fibre the US total is not known from the EU carbohydrate.
+    EXPECT_FALSE(parsed(R"({"carbohydrate": 61.5})").usTotalCarbohydrate());
+}
+
+TEST(Nutrients, EachPanelNamesTheMandatoryValuesThatAreMissing) {
+    struct Case {
+        NutritionPanel panel;
+        const char* json;
+        const char* missing; // "" when complete
+    };
+    using P = NutritionPanel;
+    constexpr const char* eu = R"({"fat": 3, "saturates": 1, "carbohydrate": 10, "sugars": 0,
+                                   "protein": 2, "salt": 0})";
+    const Case cases[] = {
+        {P::EuTable, eu, ""},
+        {P::EuTable, R"({"fat": 3, "saturates": 1, "carbohydrate": 10, "protein": 2, "salt": 0})",
+         "sugars"},
+        {P::EuTable, "{}", "energy_kj or energy_kcal"},
+        {P::ShortList, R"({"fat": 3, "carbohydrate": 10, "protein": 2})", ""},
+        {P::FullList, eu, "fibre"},
+        {P::FrontOfPack, R"({"energy_kj": 900, "fat": 3, "saturates": 1, "sugars": 4})", "salt"},
+        {P::FrontOfPack, R"({"fat": 3, "saturates": 1, "sugars": 4, "salt": 1})", "energy_kj"},
+        {P::Us2016, R"({"fat": 3, "saturates": 1, "trans_fat": 0, "cholesterol_mg": 0,
+                        "carbohydrate": 10, "fibre": 1, "sugars": 2, "added_sugars": 0,
+                        "protein": 2, "vitamin_d_mcg": 0, "calcium_mg": 0, "iron_mg": 0,
+                        "potassium_mg": 0, "portion_g": 30})",
+         "sodium_mg"},
+        {P::UsClassic, R"({"fat": 3, "saturates": 1, "trans_fat": 0, "cholesterol_mg": 0,
+                           "total_carbohydrate": 10, "sugars": 2, "protein": 2, "salt": 0,
+                           "calcium_mg": 0, "iron_mg": 0, "portion_g": 30})",
+         "fibre"},
+    };
+    for (const Case& c : cases) {
+        const auto missing = parsed(c.json).missingFor(c.panel);
+        if (std::string_view(c.missing).empty()) {
+            EXPECT_FALSE(missing) << c.json << " -> " << missing->description;
+            continue;
+        }
+        ASSERT_TRUE(missing) << c.json;
+        EXPECT_NE(missing->description.find(c.missing), std::string::npos) << missing->description;
+        EXPECT_EQ(missing->description.rfind("SetNutrients: $: ", 0), 0u);
+    }
+}
+
+TEST(Nutrients, BadOrImpossibleInputIsRefusedWholeNamingTheKey) {
     struct Case {
         const char* json;
         const char* named;
     };
     const Case cases[] = {
-        {R"({"fat": 3, "fatt": 1})", "\"fatt\" is not a nutrient key"},
-        {R"({"fat": "3"})", "\"fat\": expected a number, found \"3\""},
-        {R"({"salt": -0.1})", "\"salt\": expected a number of at least 0, found -0.1"},
-        {R"({"drink": 1})", "\"drink\": expected true or false"},
-        {R"({"portion_text": 45})", "\"portion_text\": expected a text"},
-        {R"({"portion_g": 0})", "\"portion_g\""},
+        {R"({"fat": 3, "fatt": 1})", "$.fatt: not a nutrient key"},
+        {R"({"fat": "3"})", "$.fat: expected a number, found \"3\""},
+        {R"({"salt": -0.1})", "$.salt: expected a number of at least 0, found -0.1"},
+        {R"({"drink": 1})", "$.drink: expected true or false"},
+        {R"({"portion_text": 45})", "$.portion_text: expected a text"},
+        {R"({"portion_g": 0})", "$.portion_g"},
+        {R"({"portions_per_pack": 0})", "$.portions_per_pack"},
         {R"([1, 2])", "expected one JSON object"},
-        {R"({"fat": 3)", "expected one JSON object"},
-        {R"({"fat": true})", "\"fat\": expected a number, found true"},
+        {R"({"fat": 3)", "not valid JSON"},
+        {R"({"fat": true})", "$.fat: expected a number, found true"},
+        // Read strictly: a key given twice, nesting beyond 64, a number beyond a double.
+        {R"({"fat": 3, "salt": 1, "fat": 30})", "$.fat: this key is given twice"},
+        {R"({"fat": 1e400})", "$.fat: not valid JSON"},
+        // Beyond what 100 g can hold, or a part beyond its whole.
+        {R"({"salt": 400})", "$.salt: expected at most 100"},
+        {R"({"fat": 1e30})", "$.fat: expected at most 100"},
+        {R"({"fat": 1e39})", "$.fat: expected at most 100"},
+        {R"({"sodium_mg": 100001})", "$.sodium_mg: expected at most 100000"},
+        {R"({"energy_kj": 3701})", "$.energy_kj: expected at most 3700"},
+        {R"({"portion_g": 1e39})", "$.portion_g: expected at most"},
+        {R"({"fat": 15, "saturates": 20})", "$.saturates: 20 is more than the 15 of fat"},
+        {R"({"fat": 15, "trans_fat": 16})", "$.trans_fat: 16 is more than the 15 of fat"},
+        {R"({"carbohydrate": 10, "sugars": 12})", "$.sugars: 12 is more than the 10 of carb"},
+        {R"({"sugars": 10, "added_sugars": 12})", "$.added_sugars: 12 is more than the 10 of"},
+        {R"({"total_carbohydrate": 10, "fibre": 11})", "$.fibre: 11 is more than the 10 of total"},
+        {R"({"fat": 50, "carbohydrate": 40, "protein": 13})", "add up to 103 g in 100 g"},
+        {R"({"energy_kj": 1000, "energy_kcal": 431})", "$.energy_kcal: 431 kcal is 1803 kJ"},
     };
     for (const Case& c : cases) {
         const auto r = Nutrients::parse(c.json);
