@@ -1,11 +1,15 @@
-// Decoding BMP pictures, stretching a picture onto a window, and the single-pixel copies a
-// picture rotation makes.
+// Decoding BMP pictures, stretching a picture onto a window, the single-pixel copies, and a
+// picture's first drawing upright and turned.
 
 #include "framework/gdi/BmpReader.h"
 #include "framework/gdi/Gdi.h"
+#include "framework/platform/HeadlessHost.h"
+#include "text/AutoText.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 using namespace bw;
@@ -124,3 +128,39 @@ void BM_QuarterTurnByPixels(benchmark::State& state) {
 BENCHMARK(BM_QuarterTurnByPixels)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// A picture's first drawing for an orientation: read, turned for down (a quarter turn) or not
+// (upright), stretched onto the page. The turn should cost no more than the upright drawing.
+void drawFirstTime(benchmark::State& state, std::int16_t orientation) {
+    const int side = static_cast<int>(state.range(0));
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("bench-turn-" + std::to_string(side) + ".bmp");
+    {
+        const std::vector<std::byte> bytes = picture24(side, side);
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    HeadlessHost host;
+    const HDC page = CreateTraceDC(1440, 1440, 4000, 4000); // a pixel a twip
+    for (auto _ : state) {
+        AutoText e(host);
+        e.setAutoRefresh(false);
+        e.setPWidth(4000);
+        e.setPHeight(4000);
+        e.setOrientation(orientation);
+        e.setDisplayImage(file.string());
+        e.LPrint(page);
+    }
+    DeleteDC(page);
+    std::filesystem::remove(file);
+}
+
+void BM_PictureFirstDrawingUpright(benchmark::State& state) {
+    drawFirstTime(state, orientations::Normal);
+}
+BENCHMARK(BM_PictureFirstDrawingUpright)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_PictureFirstDrawingTurnedDown(benchmark::State& state) {
+    drawFirstTime(state, orientations::down);
+}
+BENCHMARK(BM_PictureFirstDrawingTurnedDown)->Arg(2000)->Unit(benchmark::kMillisecond);

@@ -16,7 +16,7 @@ std::span<const ExitCodeText> exitCodeTexts() {
         {ExitCode::RunStopped, "the run stopped before a label an element could not print; the "
                                "labels before it printed and their counters saved"},
         {ExitCode::CheckFailed,
-         "a barcode fails a check at this printer (smmain check says why); nothing printed"},
+         "an element fails a check at this printer (smmain check says why); nothing printed"},
     };
     return texts;
 }

@@ -16,7 +16,7 @@ enum class ExitCode : int {
     OutputFailed = 5,    // the printer's document could not be started or written
     CountersUnsaved = 6, // the counters could not be saved: nothing was handed to the printer
     RunStopped = 7,      // an element could not print a label: the labels before it printed
-    CheckFailed = 8,     // a barcode fails a check at this printer: nothing printed
+    CheckFailed = 8,     // an element fails a check at this printer: nothing printed
 };
 
 struct ExitCodeText {

@@ -35,7 +35,12 @@ std::string AutoText::normalisedText(const std::string& value) {
 void AutoText::setText(const std::string& given) {
     guarded(host(), tagFor("Text"), [&] {
         const std::string value = normalisedText(given);
-        if (value == text_) return;
+        // A picture element given its own text again still turns to text, and an empty text
+        // replaces the new element's "AutoText".
+        if (value == text_ && !hasPicture() && contentKind_ != ATType::A_Graphic &&
+            !(value.empty() && !displayText_.empty()))
+            return;
+        if (!value.empty()) pictureFailure_.clear();
         std::string_view v = value;
         settings_.underline = v.starts_with(underlinePrefix);
         if (settings_.underline) v.remove_prefix(underlinePrefix.size());
@@ -77,10 +82,12 @@ void AutoText::applyCurrencyFormat() {
     text_ = host().formatCurrency(whole.value());
 }
 
+// Text replaces a picture: the picture goes with its name, or it would keep drawing.
 void AutoText::clearDisplayImage() {
     const bool changed = !displayImage_.empty();
     contentKind_ = ATType::A_Text;
     displayImage_.clear();
+    releasePicture();
     if (changed) recordChange("DisplayImage");
 }
 

@@ -18,6 +18,7 @@
 #include "text/AutoTextTypes.h"
 #include "text/CurveFitter.h"
 #include "text/PictureCopy.h"
+#include "text/PicturePlacement.h"
 #include "text/TextFitter.h"
 
 #include <array>
@@ -37,6 +38,9 @@ inline constexpr std::int16_t A_PDF417 = 3;
 class AutoText : public Element, public TableObject<AutoText> {
 public:
     explicit AutoText(HostServices& host);
+
+    // The straight orientations and the two curves.
+    bool takesOrientation(std::int16_t value) const override { return value >= 0 && value <= 5; }
 
     static const MemberTable<AutoText>& memberTable();
 
@@ -96,6 +100,10 @@ public:
     // "" shows text, "HEALTHMARK" the oval, a file name a picture (BMP or PNG). A file that
     // does not load beeps, says so and leaves the element showing empty text.
     void setDisplayImage(const std::string& value);
+    // The picture fills its box whatever its proportions; also when the host's tag is
+    // "Stretch". Persisted under "Stretch".
+    bool Stretch() const { return stretch_; }
+    void setStretch(bool value);
     // Stored only; no drawing uses them. Always 0.
     std::int32_t GSetColorAdjustment(std::int16_t r, std::int16_t b, std::int16_t g,
                                      std::int16_t contrast, std::int16_t brightness,
@@ -117,6 +125,10 @@ protected:
     std::string_view printFailureAlert() const override { return "AutoText:LPRINT:HitError"; }
     // The curved frame for curved orientations, the straight one otherwise.
     void drawFrame(HDC hdc, bool clear, bool lForceFocus) override;
+    // The picture that cannot be read, the curve whose text does not fit its arc, the text
+    // clipped at FontMinimum, the PDF417 symbol past its box: what would print wrong.
+    std::vector<Finding> ownFindings(HDC hdc) override;
+
     bool clearsToWhite() const override {
         return contentKind_ == ATType::A_Graphic || contentKind_ == ATType::A_HealthMark;
     }
@@ -141,7 +153,13 @@ private:
     // `picture` turned by a whole number of radians (2, 3, 5: a quarter, half and three
     // quarters clockwise), pixel by pixel; empty when it cannot be made.
     PictureCopy RotateBitmap(const PictureCopy& picture, std::int32_t radians);
+    bool stretches() const;
+    // The picture read and held for drawing; false when it cannot be read now.
+    bool readyPicture(HDC hdc);
+    PicturePlacement picturePlacement(const PictureCopy& picture, HDC hdc) const;
     void printGraphic(HDC hdc);
+    std::vector<Finding> pictureFindings(HDC hdc);
+    std::vector<Finding> pdf417Findings(HDC hdc);
     void PrintEllipse(HDC hdc);
     void printPDF417(HDC hdc);
     // Curved text.
@@ -177,6 +195,9 @@ private:
     bool picturePending_ = false;   // loaded from a bag: present, not read yet
     bool reloadPicture_ = false;    // read the file again before the next picture drawing
     bool unreadableLogged_ = false;
+    bool stretch_ = false;
+    // Why the picture named last cannot print; empty when it can (or none was named).
+    std::string pictureFailure_;
     std::array<PictureCopy, 4> pictures_; // as read, and turned for down, UpSideDown, Up
     std::array<std::int16_t, 7> colorAdjustment_{};
 };

@@ -63,6 +63,8 @@ void AutoText::curvePrintText(HDC hdc) {
 
         const double R = curve_.R;
         const double r = R - font.lfHeight;
+        // No circle inside the band (an element too small for its text): no angle to turn by.
+        if (!(r > 0)) return;
         double theta = curveStartAngle(clockwise, centreAngle_, curve_.totalAngle);
 
         std::int64_t previous = 0;
@@ -128,8 +130,9 @@ void AutoText::curveSetUpArea(HDC hdc, bool clear, bool lForceFocus) {
         const POINT p2in = onCircle(R, r, a2), p2out = onCircle(R, R, a2);
         const int outer = roundToInt(2 * R);
         const int innerLo = roundToInt(h), innerHi = roundToInt(h + 2 * r);
-        // Equal ends would make an arc a whole circle: a band of no angle has no arcs.
-        const bool arcs = maxArc_ != 0 && p1out != p2out;
+        // Equal ends make an arc a whole circle: a band of no angle has no arcs, a band of
+        // 360 degrees is the whole ring.
+        const bool arcs = maxArc_ == 360 || (maxArc_ != 0 && p1out != p2out);
 
         if (clear && arcs) {
             const ScopedSelect fill(

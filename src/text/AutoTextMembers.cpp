@@ -51,10 +51,18 @@ const MemberTable<AutoText>& AutoText::memberTable() {
         t.property(
             "MaxArc", V::Integer, Variant(std::int16_t{0}),
             [](E& e) { return Variant(e.MaxArc()); },
-            [](E& e, const Variant& v) { e.setMaxArc(v.toInteger().value()); });
+            [](E& e, const Variant& v) {
+                const std::int16_t value = v.toInteger().value();
+                if (value < 0 || value > 360)
+                    refuseValue("MaxArc " + std::to_string(value) + " is outside 0 to 360");
+                e.setMaxArc(value);
+            });
         t.property(
             "DisplayImage", V::String, Variant(""), [](E& e) { return Variant(e.DisplayImage()); },
             [](E& e, const Variant& v) { e.setDisplayImage(v.toString().value()); });
+        t.property(
+            "Stretch", V::Boolean, Variant(false), [](E& e) { return Variant(e.Stretch()); },
+            [](E& e, const Variant& v) { e.setStretch(v.toBool().value()); });
         t.property(
             "HasLabelIncr", V::Boolean, Variant(false),
             [](E& e) { return Variant(e.HasLabelIncr()); }, nullptr);

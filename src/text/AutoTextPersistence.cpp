@@ -31,6 +31,8 @@ void AutoText::initOwnProperties() {
     displayImage_.clear();
     releasePicture();
     reloadPicture_ = false;
+    stretch_ = false;
+    pictureFailure_.clear();
 }
 
 // The display text comes back, not Text: the host sets Text again when it keeps counters.
@@ -55,6 +57,7 @@ void AutoText::readOwnProperties(const PropertyReader& in) {
     centreAngle_ = in.readDouble("CentreAngle", 0);
     maxArc_ = in.readInteger("MaxArc", 0);
     displayImage_ = in.readString("DisplayImage", "");
+    stretch_ = in.readBool("Stretch", false);
     contentKind_ = ATType::A_Text;
     kindFromDisplayImage();
 }
@@ -75,6 +78,7 @@ void AutoText::writeOwnProperties(PropertyBag& bag) const {
     bag.write("CentreAngle", centreAngle_, 0.0);
     bag.write("MaxArc", maxArc_, std::int16_t{0});
     bag.write("DisplayImage", displayImage_, std::string());
+    bag.write("Stretch", stretch_, false);
 }
 
 } // namespace bw

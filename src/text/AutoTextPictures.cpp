@@ -1,18 +1,22 @@
 // AutoText: pictures. DisplayImage names a BMP or PNG file (or "HEALTHMARK"); the file is read
-// once by the setter to check it, and again by the first drawing after it, which keeps the
-// picture in a memory context for every later drawing. The quarter turn for the orientation in
-// force is made when it is first drawn and kept until another orientation is drawn: the print
-// engine turns labels by changing the orientation for one recording, and the picture must
-// turn with the label.
+// once by the setter to check it, and again by the first drawing (or check) after it, which
+// keeps the picture in a memory context for every later drawing. A picture that cannot be
+// read draws nothing and is a FAIL of the element's findings, so no label leaves without it. The
+// quarter turn for the orientation in force is made when it is first drawn and kept until another
+// orientation is drawn: the print engine turns labels by changing the orientation for one
+// recording, and the picture must turn with the label.
 
 #include "framework/base/Rounding.h"
 #include "framework/errorlog/Guarded.h"
 #include "framework/gdi/Gdi.h"
+#include "framework/gdi/PictureTurns.h"
 #include "framework/gdi/ScopedSelect.h"
 #include "text/AutoText.h"
+#include "text/PicturePlacement.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 namespace bw {
@@ -47,8 +51,21 @@ void AutoText::releasePicture() {
     picturePending_ = false;
 }
 
+void AutoText::setStretch(bool value) {
+    guarded(host(), tagFor("Stretch"), [&] {
+        stretch_ = value;
+        recordChange("Stretch");
+        NotifyChange();
+    });
+}
+
+bool AutoText::stretches() const {
+    return stretch_ || Tag() == "Stretch";
+}
+
 void AutoText::setDisplayImage(const std::string& value) {
     guarded(host(), tagFor("DisplayImage"), [&] {
+        pictureFailure_.clear();
         if (value.empty()) {
             contentKind_ = ATType::A_Text;
             displayImage_ = value;
@@ -67,6 +84,10 @@ void AutoText::setDisplayImage(const std::string& value) {
                 contentKind_ = ATType::A_Text;
                 setText("");
                 clearDisplayImage(); // also when Text was empty already and stayed
+                // Nothing prints in its place, not even the new element's "AutoText".
+                displayText_.clear();
+                pictureFailure_ = "the picture " + value + " could not be read (" + why +
+                                  "); the element prints nothing in its place";
                 NotifyChange();
                 host().beep();
                 host().messageBox(std::string(loadFailure) + "\r\n" + value);
@@ -90,6 +111,7 @@ void AutoText::setDisplayImage(const std::string& value) {
 // A loaded DisplayImage is trusted without reading the file; the first drawing reads it.
 void AutoText::kindFromDisplayImage() {
     releasePicture();
+    pictureFailure_.clear();
     if (displayImage_.empty()) {
         contentKind_ = ATType::A_Text;
     } else if (displayImage_ == healthMark) {
@@ -113,7 +135,10 @@ bool AutoText::reloadPicture(HDC hdc) {
     std::string why;
     PictureCopy copy;
     copy.bitmap.reset(gdi::LoadImage(displayImage_, &why));
+    pictureFailure_.clear();
     if (!copy.bitmap) {
+        pictureFailure_ = "the picture " + displayImage_ + " could not be read (" + why +
+                          "); the element would print without it";
         // A file gone since it was set draws nothing; a run logs it once, not per label.
         if (!unreadableLogged_) {
             unreadableLogged_ = true;
@@ -125,7 +150,10 @@ bool AutoText::reloadPicture(HDC hdc) {
         return false;
     }
     copy.dc.reset(gdi::CreateCompatibleDC(hdc));
-    if (!copy.dc) return false;
+    if (!copy.dc) {
+        pictureFailure_ = "no memory context for the picture " + displayImage_;
+        return false;
+    }
     gdi::SelectObject(copy.dc.get(), copy.bitmap.get());
     SIZE size;
     gdi::GetObject(copy.bitmap.get(), size);
@@ -166,8 +194,28 @@ PictureCopy AutoText::RotateBitmap(const PictureCopy& picture, std::int32_t radi
         const std::int64_t newH = *maxy - *miny;
 
         PictureCopy turned;
+        // A quarter turn is one pass over the pixels; the single-pixel copies below are the
+        // way for any other turn and for a picture that is not held as pixels.
+        const int quarters = s == 1 && c == 0    ? 1
+                             : s == 0 && c == -1 ? 2
+                             : s == -1 && c == 0 ? 3
+                                                 : 0;
+        if (quarters != 0) {
+            turned.bitmap.reset(gdi::TurnedBitmap(picture.dc.get(), quarters));
+            if (turned.bitmap) {
+                turned.dc.reset(gdi::CreateCompatibleDC(picture.dc.get()));
+                if (!turned.dc)
+                    throw std::runtime_error("no memory context for the turned picture");
+                gdi::SelectObject(turned.dc.get(), turned.bitmap.get());
+                turned.mx = static_cast<std::int32_t>(newW);
+                turned.my = static_cast<std::int32_t>(newH);
+                return turned;
+            }
+        }
         turned.dc.reset(gdi::CreateCompatibleDC(picture.dc.get()));
-        turned.bitmap.reset(gdi::CreateCompatibleBitmap(picture.dc.get(), int(newW), int(newH)));
+        // The extents count from 0: the turned picture has one pixel more each way.
+        turned.bitmap.reset(
+            gdi::CreateCompatibleBitmap(picture.dc.get(), int(newW + 1), int(newH + 1)));
         if (!turned.dc || !turned.bitmap)
             throw std::runtime_error("no memory context of " + std::to_string(newW) + " x " +
                                      std::to_string(newH) + " pixels for the turned picture");
@@ -188,45 +236,59 @@ PictureCopy AutoText::RotateBitmap(const PictureCopy& picture, std::int32_t radi
     });
 }
 
+bool AutoText::readyPicture(HDC hdc) {
+    if (reloadPicture_ || !pictures_[0])
+        if (!reloadPicture(hdc)) return false;
+    return true;
+}
+
+PicturePlacement AutoText::picturePlacement(const PictureCopy& p, HDC hdc) const {
+    double box = 0;
+    if (BorderStyle() == BorderStyles::bsSingleline) box = borderWidth();
+    return PicturePlacement::place(p.mx + 1, p.my + 1, box, box, PWidth() - 2 * box,
+                                   PHeight() - 2 * box, deviceDots(hdc), stretches());
+}
+
 void AutoText::printGraphic(HDC hdc) {
     guarded(host(), tagFor("PrintGraphic"), [&] {
-        if (reloadPicture_ || !pictures_[0]) {
-            if (!reloadPicture(hdc)) return;
-        }
+        if (!readyPicture(hdc)) return;
         const PictureCopy* turned = turnedPicture();
         if (!turned) return;
         const PictureCopy& p = *turned;
-        double dw = PWidth();
-        double dh = PHeight();
-        double x = 0;
-        double y = 0;
-        if (BorderStyle() == BorderStyles::bsSingleline) {
-            dw -= 2.0 * borderWidth();
-            dh -= 2.0 * borderWidth();
-            x = y = borderWidth();
-        }
-        if (Tag() == "Stretch") {
-            x = roundHalfEven(PWidth() / 2.0 - dw / 2);
-            y = roundHalfEven(PHeight() / 2.0 - dh / 2);
-        } else {
-            // Whole scale factors keep every picture pixel the same size on the label.
-            if (p.mx == 0 || p.my == 0)
-                throw std::domain_error("a picture one pixel wide or high cannot be scaled");
-            const double sx = roundHalfEven(dw / p.mx);
-            const double sy = roundHalfEven(dh / p.my);
-            if (sx > sy) {
-                dw = p.mx * sy;
-                x = roundHalfEven(PWidth() / 2.0 - dw / 2);
-            } else {
-                dh = p.my * sx;
-                y = roundHalfEven(PHeight() / 2.0 - dh / 2);
-            }
-        }
+        const PicturePlacement at = picturePlacement(p, hdc);
         SetUpArea(hdc, true, false);
-        const ScopedStretchMode mode(hdc, COLORONCOLOR);
-        gdi::StretchBlt(hdc, roundToInt(x), roundToInt(y), roundToInt(dw), roundToInt(dh),
-                        p.dc.get(), 0, 0, p.mx, p.my, SRCCOPY);
+        // Whole dots a pixel copy pixels as they are; a picture scaled down averages them.
+        const ScopedStretchMode mode(hdc, at.scaledDown ? HALFTONE : COLORONCOLOR);
+        gdi::StretchBlt(hdc, roundToInt(at.x), roundToInt(at.y), roundToInt(at.width),
+                        roundToInt(at.height), p.dc.get(), 0, 0, p.mx + 1, p.my + 1, SRCCOPY);
     });
+}
+
+std::vector<Finding> AutoText::pictureFindings(HDC hdc) {
+    if (contentKind_ != ATType::A_Graphic && !hasPicture()) {
+        if (pictureFailure_.empty()) return {};
+        return {{Verdict::FAIL, "picture", pictureFailure_}};
+    }
+    if (!readyPicture(hdc)) return {{Verdict::FAIL, "picture", pictureFailure_}};
+    const PictureCopy* turned = turnedPicture();
+    if (!turned)
+        return {
+            {Verdict::FAIL, "picture", displayImage_ + " could not be turned for its orientation"}};
+    const PictureCopy& p = *turned;
+    const PicturePlacement at = picturePlacement(p, hdc);
+    const std::string size =
+        std::to_string(p.mx + 1) + " x " + std::to_string(p.my + 1) + " pixels";
+    if (!(at.width >= 1) || !(at.height >= 1))
+        return {{Verdict::FAIL, "picture",
+                 displayImage_ + ", " + size + ", has no room in a box of " +
+                     std::to_string(PWidth()) + " x " + std::to_string(PHeight()) + " twips"}};
+    char placed[96];
+    std::snprintf(placed, sizeof placed, "%.0f x %.0f twips", at.width, at.height);
+    std::string how = at.dotsPerPixel > 0 ? std::to_string(at.dotsPerPixel) + " dots a pixel"
+                      : at.scaledDown     ? "scaled down to fit, pixels averaged"
+                                          : "stretched to the box";
+    return {{Verdict::OK, "picture",
+             displayImage_ + ", " + size + ", printed " + placed + " (" + how + ")"}};
 }
 
 std::int32_t AutoText::GSetColorAdjustment(std::int16_t r, std::int16_t b, std::int16_t g,

@@ -42,6 +42,9 @@ struct TextLayout {
     int maxLines = 0;
     LOGFONT font;         // the fitted font's description
     int fittedHeight = 0; // twips
+    // Whether the text fits its area at the fitted height; false when even FontMinimum
+    // leaves it clipped, or the area has no room for it.
+    bool fits = true;
     // A health mark: the oval, and where the text box sits inside it (16-bit twips).
     HealthMarkGeometry healthMark;
     std::int16_t healthMarkX = 0;

@@ -162,7 +162,12 @@ bool TextFitter::reformat(HDC hdc, const RECT& area, std::string_view displayTex
 
     layout.lines.assign(1, std::string());
     layout.hardStarts.assign(1, true);
-    if (text.empty() || layout.layoutHeight < 1 || layout.layoutWidth < 1) return false;
+    // An element not sized yet prints nothing by design; a sized one with no room for its
+    // text would leave it out.
+    const bool unsized = area.right <= area.left || area.bottom <= area.top;
+    const bool room = layout.layoutHeight >= 1 && layout.layoutWidth >= 1;
+    layout.fits = text.empty() || room || unsized;
+    if (!room || text.empty()) return false;
     layout.maxLines = s.singleLine ? 1 : 0;
 
     // The description starts from the context's font, so what the font does not set
@@ -208,10 +213,12 @@ bool TextFitter::reformat(HDC hdc, const RECT& area, std::string_view displayTex
         layout.maxLines = s.singleLine ? 1 : 0;
 
         int best = fontMinimum;
+        bool fits = false;
         if (signedText && lastSearch_ && lastSearch_->inputs == now) {
             layout.font = lastSearch_->font;
             layout.maxLines = lastSearch_->maxLines;
             best = lastSearch_->height;
+            fits = lastSearch_->fits;
         } else {
             lastSearch_.reset();
             // First pass: would the text fill no more than the lines this height allows?
@@ -245,6 +252,7 @@ bool TextFitter::reformat(HDC hdc, const RECT& area, std::string_view displayTex
                         fitsOK(measured(), layout.maxLines, search.fit(), layout.font.lfHeight)) {
                     layout.maxLines = *lines;
                     best = h;
+                    fits = true;
                     lo = h + 1;
                 } else {
                     hi = h - 1;
@@ -252,11 +260,12 @@ bool TextFitter::reformat(HDC hdc, const RECT& area, std::string_view displayTex
             }
 
             if (signedText) {
-                lastSearch_ = FitSearch{std::move(now), layout.font, layout.maxLines, best};
+                lastSearch_ = FitSearch{std::move(now), layout.font, layout.maxLines, best, fits};
             }
         }
 
         layout.fittedHeight = best;
+        layout.fits = fits;
         search.changeFont(best);
         search.measure();
         fit = search.fit();

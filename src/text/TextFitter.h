@@ -43,6 +43,7 @@ struct FitSearch {
     LOGFONT font;
     int maxLines = 0;
     int height = 0;
+    bool fits = false;
 };
 
 class TextFitter {

@@ -308,7 +308,8 @@ std::pair<int, int> inkCorner(const PngPicture& page) {
 TEST_F(SmmainTest, CompensationMovesTheFirstLabelAndScalesThePitch) {
     ASSERT_EQ(smmain({"print", "food-label.json", "-o", "plain.pdf"}).exitCode, 0);
     nlohmann::json file = nlohmann::json::parse(fileText(label));
-    file["compensate"] = {{"left", 3}, {"top", 5}, {"hPitchFactor", 1.05}, {"vPitchFactor", 1}};
+    // (A larger factor would put the second column past the paper's edge, which is refused.)
+    file["compensate"] = {{"left", 1}, {"top", 5}, {"hPitchFactor", 1.02}, {"vPitchFactor", 1}};
     std::ofstream(label) << file.dump(2);
     const SmmainResult r = smmain({"print", "food-label.json", "-n", "2", "-o", "moved.pdf"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -325,10 +326,10 @@ TEST_F(SmmainTest, CompensationMovesTheFirstLabelAndScalesThePitch) {
     ASSERT_TRUE(plain.ok() && moved.ok());
     const auto [px0, py0] = inkCorner(plain);
     const auto [mx0, my0] = inkCorner(moved);
-    EXPECT_NEAR(mx0 - px0, px(3), 1);
+    EXPECT_NEAR(mx0 - px0, px(1), 1);
     EXPECT_NEAR(my0 - py0, px(5), 1);
-    // The second label sits 5 % further along: its slot starts 101.6 x 1.05 mm after the first.
-    const int second = px(firstLeft + 3 + pitchX * 1.05);
+    // The second label sits 2 % further along: its slot starts 101.6 x 1.02 mm after the first.
+    const int second = px(firstLeft + 1 + pitchX * 1.02);
     EXPECT_FALSE(moved.inkIn(second - px(1.5), 0, second - 1, moved.height()));
     EXPECT_TRUE(moved.inkIn(second, 0, second + px(5), moved.height()));
 }

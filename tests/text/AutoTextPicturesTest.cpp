@@ -87,39 +87,101 @@ protected:
 
 } // namespace
 
-// Whole scale factors keep every picture pixel the same size; "Stretch" fills the frame.
-TEST_F(PictureTest, PicturesArePlacedWithWholeScaleFactorsOrStretched) {
+// Every picture pixel takes the same whole number of dots, the largest that fits both ways
+// (the trace context has a dot a twip); a picture too large for the box is scaled down
+// uniformly and averaged; "Stretch" (the tag or the property) fills the box.
+TEST_F(PictureTest, PicturesKeepTheirProportionsInWholeDotsOrStretch) {
     writeFile(file("p101x51.bmp"), bmpPicture(101, 51));
     writeFile(file("p21x51.bmp"), bmpPicture(21, 51));
+    writeFile(file("p300x200.bmp"), bmpPicture(300, 200));
+    writeFile(file("p2000x100.bmp"), bmpPicture(2000, 100));
     struct Case {
         const char* picture;
         std::int16_t border;
         const char* tag;
+        bool stretch;
+        int width, height;
         std::vector<double> args; // x, y, w, h of the copy, then the source region
+        double mode;              // the stretch mode of the copy
     } cases[] = {
-        // #0 mx = 100, my = 50: sx = sy = 10; the picture covers 1000 x 500.
-        {"p101x51.bmp", BorderStyles::bsNone, "", {0, 0, 1000, 500, 0, 0, 100, 50}},
-        // #1 inside the border: 970 x 470 at (15, 15).
-        {"p101x51.bmp", BorderStyles::bsSingleline, "Stretch", {15, 15, 970, 470, 0, 0, 100, 50}},
-        // #2 sx = nearest(1000 / 20) = 50 > sy = 10: 200 wide, centred across.
-        {"p21x51.bmp", BorderStyles::bsNone, "", {400, 0, 200, 500, 0, 0, 20, 50}},
+        // #0 9 dots a pixel both ways: 909 x 459, centred.
+        {"p101x51.bmp",
+         BorderStyles::bsNone,
+         "",
+         false,
+         1000,
+         500,
+         {46, 20, 909, 459, 0, 0, 101, 51},
+         COLORONCOLOR},
+        // #1 inside the border, stretched by the tag: 970 x 470 at (15, 15).
+        {"p101x51.bmp",
+         BorderStyles::bsSingleline,
+         "Stretch",
+         false,
+         1000,
+         500,
+         {15, 15, 970, 470, 0, 0, 101, 51},
+         COLORONCOLOR},
+        // #2 the same through the property, as a label file can say it.
+        {"p101x51.bmp",
+         BorderStyles::bsSingleline,
+         "P",
+         true,
+         1000,
+         500,
+         {15, 15, 970, 470, 0, 0, 101, 51},
+         COLORONCOLOR},
+        // #3 narrow: 9 dots a pixel (the height decides), centred across.
+        {"p21x51.bmp",
+         BorderStyles::bsNone,
+         "",
+         false,
+         1000,
+         500,
+         {406, 20, 189, 459, 0, 0, 21, 51},
+         COLORONCOLOR},
+        // #4 a 3:2 photo in a 2000 x 1400 box keeps 3:2 and stays inside: 6 dots a pixel.
+        {"p300x200.bmp",
+         BorderStyles::bsNone,
+         "",
+         false,
+         2000,
+         1400,
+         {100, 100, 1800, 1200, 0, 0, 300, 200},
+         COLORONCOLOR},
+        // #5 larger than its box: scaled down to fit, half size, averaged.
+        {"p2000x100.bmp",
+         BorderStyles::bsNone,
+         "",
+         false,
+         1000,
+         500,
+         {0, 225, 1000, 50, 0, 0, 2000, 100},
+         HALFTONE},
     };
     for (const Case& c : cases) {
+        e.setPWidth(c.width);
+        e.setPHeight(c.height);
         e.setBorderStyle(c.border);
         e.setTag(c.tag);
+        e.setStretch(c.stretch);
         e.setDisplayImage(file(c.picture));
         ASSERT_EQ(e.contentKind(), ATType::A_Graphic);
-        const std::vector<TraceCall> copies = print();
+        const auto page = test::TwipContext::trace();
+        e.LPrint(page);
+        const std::vector<TraceCall> copies = gdi::GetTrace(page)->named("StretchBlt");
         ASSERT_EQ(copies.size(), 1u) << c.picture;
         std::vector<double> args(copies[0].args.begin(), copies[0].args.begin() + 8);
         EXPECT_EQ(args, c.args) << c.picture << " " << c.tag;
+        const std::vector<TraceCall> modes = gdi::GetTrace(page)->named("SetStretchBltMode");
+        ASSERT_FALSE(modes.empty());
+        EXPECT_EQ(modes.front().args[0], c.mode) << c.picture;
     }
     EXPECT_EQ(host.beeps, 0);
 }
 
-// The picture drawn on pixels, one twip a pixel: each picture pixel covers 100 x 100 twips.
-// The region copied is (0, 0)-(mx, my), so of a 3 x 3 picture the 2 x 2 at its top left shows,
-// turned as the orientation reads.
+// A 3 x 3 picture drawn on pixels, one twip a pixel: 66 dots a pixel, the whole picture
+// shown (its last row and column too), turned as the orientation reads.
 TEST_F(PictureTest, QuarterTurnsFollowTheOrientation) {
     writeFile(file("p3x3.bmp"), bmpPicture(3, 3));
     e.setBorderStyle(BorderStyles::bsNone);
@@ -129,18 +191,18 @@ TEST_F(PictureTest, QuarterTurnsFollowTheOrientation) {
         std::int16_t orientation;
         int source[4][2]; // the source pixel shown at top left, top right, bottom left, right
     } cases[] = {
-        {orientations::Normal, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+        {orientations::Normal, {{0, 0}, {2, 0}, {0, 2}, {2, 2}}},
         // down: the left column, read bottom to top, becomes the top row.
-        {orientations::down, {{0, 2}, {0, 1}, {1, 2}, {1, 1}}},
-        {orientations::UpSideDown, {{2, 2}, {1, 2}, {2, 1}, {1, 1}}},
-        {orientations::Up, {{2, 0}, {2, 1}, {1, 0}, {1, 1}}},
+        {orientations::down, {{0, 2}, {0, 0}, {2, 2}, {2, 0}}},
+        {orientations::UpSideDown, {{2, 2}, {0, 2}, {2, 0}, {0, 0}}},
+        {orientations::Up, {{2, 0}, {2, 2}, {0, 0}, {0, 2}}},
     };
+    const int at[4][2] = {{30, 30}, {170, 30}, {30, 170}, {170, 170}};
     for (const Case& c : cases) {
         e.setOrientation(c.orientation);
         e.setDisplayImage(file("p3x3.bmp"));
         const HDC page = gdi::CreateTraceDC(1440, 1440, 200, 200);
         e.LPrint(page);
-        const int at[4][2] = {{50, 50}, {150, 50}, {50, 150}, {150, 150}};
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(test::pixel(page, at[k][0], at[k][1]),
                       colourAt(c.source[k][0], c.source[k][1]))
@@ -152,7 +214,7 @@ TEST_F(PictureTest, QuarterTurnsFollowTheOrientation) {
         e.setOrientation(c.orientation);
         const HDC page = gdi::CreateTraceDC(1440, 1440, 200, 200);
         e.LPrint(page);
-        EXPECT_EQ(test::pixel(page, 50, 50), colourAt(c.source[0][0], c.source[0][1]))
+        EXPECT_EQ(test::pixel(page, 30, 30), colourAt(c.source[0][0], c.source[0][1]))
             << "orientation " << c.orientation << " without a new DisplayImage";
         gdi::DeleteDC(page);
     }
@@ -168,7 +230,8 @@ TEST_F(PictureTest, PngPicturesLoadWithTransparencyOnWhite) {
     const HDC page = gdi::CreateTraceDC(1440, 1440, 400, 200);
     e.LPrint(page);
     EXPECT_EQ(test::pixel(page, 5, 5), 0xFFFFFFu); // transparent: white
-    EXPECT_EQ(test::pixel(page, 305, 105), colourAt(30, 10));
+    // 9 dots a pixel: 369 x 189 at (16, 6).
+    EXPECT_EQ(test::pixel(page, 16 + 30 * 9 + 4, 6 + 10 * 9 + 4), colourAt(30, 10));
     gdi::DeleteDC(page);
 }
 
@@ -195,6 +258,11 @@ TEST_F(PictureTest, AFileThatDoesNotLoadBeepsSaysSoAndLeavesTheElementUsable) {
         EXPECT_EQ(e.contentKind(), ATType::A_Text) << name;
         EXPECT_EQ(e.DisplayImage(), "") << name;
         EXPECT_EQ(e.Text(), "") << name;
+        // Nothing prints in its place, and the label is refused.
+        for (const TraceCall& c : print("TextOut"))
+            EXPECT_EQ(c.text.substr(0, c.text.find('|')), "") << name;
+        const std::string problem = e.PrintProblem(test::TwipContext::trace());
+        EXPECT_THAT(problem, HasSubstr("picture: the picture " + file(name))) << name;
     }
     EXPECT_THAT(log(), HasSubstr("100000 x 100000 pixels"));
     e.setText("Still works");
@@ -228,9 +296,55 @@ TEST_F(PictureTest, APictureIsReadAtItsFirstDrawingAndAGoneFileIsLoggedOnce) {
     for (int label = 0; label < 3; ++label) orphan.LPrint(other);
     EXPECT_TRUE(gdi::GetTrace(other)->named("Rectangle").empty());
     EXPECT_TRUE(gdi::GetTrace(other)->named("StretchBlt").empty());
+    const std::vector<Finding> found = orphan.PrintFindings(other);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].verdict, Verdict::FAIL);
+    EXPECT_THAT(found[0].detail, HasSubstr("gone.bmp could not be read"));
     const std::string text = log();
     const auto first = text.find("gone.bmp");
     ASSERT_NE(first, std::string::npos);
     EXPECT_EQ(text.find("gone.bmp", first + 1), std::string::npos);
     EXPECT_EQ(host.beeps, 0);
+}
+
+// Text replaces a picture however the two arrive; a failed load prints nothing, not the new
+// element's "AutoText", also when Text is then set empty.
+TEST_F(PictureTest, TextReleasesThePictureAndAFailedLoadPrintsNothing) {
+    writeFile(file("logo.bmp"), bmpPicture(11, 6));
+    const auto textOut = [](AutoText& t) {
+        const auto page = test::TwipContext::trace();
+        t.LPrint(page);
+        std::vector<std::string> texts;
+        for (const TraceCall& c : gdi::GetTrace(page)->named("TextOut"))
+            if (c.text.find('|') != 0) texts.push_back(c.text.substr(0, c.text.find('|')));
+        return std::make_pair(texts, gdi::GetTrace(page)->named("StretchBlt").size());
+    };
+    {
+        AutoText t(host); // picture set, then text
+        t.setPWidth(1000), t.setPHeight(500);
+        t.setDisplayImage(file("logo.bmp"));
+        t.setText("Now text");
+        EXPECT_EQ(textOut(t), std::make_pair(std::vector<std::string>{"Now text"}, 0ul));
+        EXPECT_EQ(t.DisplayImage(), "");
+    }
+    {
+        AutoText t(host); // picture loaded, then its own saved text set again
+        PropertyBag bag;
+        bag.write("DisplayImage", file("logo.bmp"), std::string());
+        bag.write("text", std::string("Now text"), std::string("AutoText"));
+        t.ReadProperties(bag);
+        t.setPWidth(1000), t.setPHeight(500);
+        t.setText("Now text");
+        EXPECT_EQ(textOut(t), std::make_pair(std::vector<std::string>{"Now text"}, 0ul));
+    }
+    for (const char* then : {"", "later"}) {
+        AutoText t(host); // a picture that fails, then Text "" (or a real text)
+        t.setPWidth(1000), t.setPHeight(500);
+        t.setDisplayImage(file("missing.bmp"));
+        t.setText(then);
+        const std::vector<std::string> expected =
+            *then ? std::vector<std::string>{then} : std::vector<std::string>{};
+        EXPECT_EQ(textOut(t).first, expected) << then;
+        EXPECT_EQ(t.PrintProblem(test::TwipContext::trace()).empty(), *then != 0) << then;
+    }
 }

@@ -199,3 +199,32 @@ TEST_F(CurvedTextTest, TheBandsFillStopsAtTheInnerArc) {
     EXPECT_EQ(test::pixel(page, x, y), 0xFFFF00u); // BackColor 00FFFF is red + green
     gdi::DeleteDC(page);
 }
+
+// MaxArc 360 is the whole ring: the band is painted all round, opposite the text too. A text
+// that overruns its arc (any text on MaxArc 0) is a FAIL of the element's findings; a curve too
+// small for a circle inside its band draws no characters.
+TEST_F(CurvedTextTest, AWholeTurnPaintsTheRingAndATextOverrunningItsArcFails) {
+    e.setText("Eggs");
+    e.setCentreAngle(90);
+    e.setBackColor(0x00FFFF);
+    e.setMaxArc(360);
+    const HDC page = gdi::CreateTraceDC(1440, 1440, 2000, 1000);
+    e.LPrint(page);
+    EXPECT_EQ(gdi::GetTrace(page)->named("ArcTo").size(), 4u);
+    EXPECT_NE(test::pixel(page, 500, 995), 0xFFFFFFu); // the band's bottom, opposite the text
+    gdi::DeleteDC(page);
+    const auto fails = [&] {
+        for (const Finding& f : e.PrintFindings(test::TwipContext::trace()))
+            if (f.verdict == Verdict::FAIL) return f.check + ": " + f.detail;
+        return std::string();
+    };
+    EXPECT_EQ(fails(), "");
+    e.setMaxArc(0);
+    EXPECT_EQ(fails().rfind("curve: \"Eggs\" does not fit its arc of 0 degrees", 0), 0u) << fails();
+
+    e.setMaxArc(90);
+    e.setFontMinimum(3); // 60 twips on a radius of 5
+    e.setPWidth(10);
+    e.setPHeight(10);
+    EXPECT_TRUE(characters(print()).empty());
+}

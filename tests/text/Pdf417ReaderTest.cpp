@@ -123,6 +123,14 @@ TEST(Pdf417Reader, SymbolsReadBackOnWholeDotsAtEveryResolutionAndOrientation) {
         std::ofstream(dir.path() / "symbol.json") << label(data).dump(2);
         for (int dpi : {203, 300, 600}) {
             const std::string out = "page" + std::to_string(dpi) + ".png";
+            // Only symbols that pass the check are printed: these must read back.
+            const SmmainResult checked =
+                SmmainProcess(
+                    dir.path(),
+                    {"check", "symbol.json", "--printer", "Raster " + std::to_string(dpi)}, env)
+                    .run();
+            ASSERT_EQ(checked.exitCode, 0) << checked.out;
+            EXPECT_THAT(checked.out, ::testing::HasSubstr("OK    \"Symbol0\": PDF417: "));
             const SmmainResult r =
                 SmmainProcess(dir.path(),
                               {"print", "symbol.json", "--printer", "Raster " + std::to_string(dpi),

@@ -62,7 +62,7 @@ void Element::setSite(const ElementSite& site, std::string_view controlName) {
 }
 
 void Element::onMemberUsed(std::string_view name) {
-    for (std::string_view query : {"LPrint", "PrintProblem", "DrawingStamp"})
+    for (std::string_view query : {"LPrint", "PrintProblem", "PrintFindings", "DrawingStamp"})
         if (iequals(name, query)) return;
     drawingChanged();
 }
@@ -125,8 +125,30 @@ void Element::setOrientation(std::int16_t value) {
 
 // ---- Layout and drawing ------------------------------------------------------------------
 
-std::string Element::PrintProblem(HDC) {
-    return {};
+std::string Element::PrintProblem(HDC hdc) {
+    return firstFailText(PrintFindings(hdc));
+}
+
+std::vector<Finding> Element::PrintFindings(HDC hdc) {
+    std::vector<Finding> out;
+    const auto negative = [&](const char* name, std::int32_t value) {
+        if (value < 0)
+            out.push_back({Verdict::FAIL, "size",
+                           std::string(name) + " is " + std::to_string(value) +
+                               " twips, expecting 0 or more"});
+    };
+    negative("PWidth", pWidth_);
+    negative("PHeight", pHeight_);
+    if (!takesOrientation(orientation_))
+        out.push_back(
+            {Verdict::FAIL, "orientation",
+             "orientation " + std::to_string(orientation_) + " is not one this element draws"});
+    std::vector<Finding> own =
+        guarded(host_, tagFor("PrintFindings"),
+                std::vector<Finding>{{Verdict::FAIL, "check", "the element could not be checked"}},
+                [&] { return ownFindings(hdc); });
+    out.insert(out.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
+    return out;
 }
 
 void Element::LPrint(HDC hdc) {

@@ -19,6 +19,7 @@
 #include "framework/element/ElementKeys.h"
 #include "framework/element/ElementSite.h"
 #include "framework/element/ElementWindow.h"
+#include "framework/element/Finding.h"
 #include "framework/element/PropertyReader.h"
 #include "framework/gdi/GdiTypes.h"
 #include "framework/gdi/UniqueGdiObject.h"
@@ -29,6 +30,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace bw {
 
@@ -63,6 +65,9 @@ public:
 
     std::int16_t orientation() const { return orientation_; }
     void setOrientation(std::int16_t value);
+    // The orientations the element draws: the straight ones, unless it takes more. A host
+    // setting another is refused (error 380); a stored one loads, and its check FAILs.
+    virtual bool takesOrientation(std::int16_t value) const { return value >= 0 && value <= 3; }
 
     // ---- Layout and drawing ------------------------------------------------------------
     // Draws the element at (PLeft, PTop) on a context whose unit is one twip, y downwards.
@@ -70,7 +75,13 @@ public:
     // What keeps the element from printing as it should on `hdc`, a print context whose unit
     // is one twip; empty when nothing does. The print engine asks before every label it
     // records and stops the run at the first answer, so no label leaves with a part missing.
+    // By default the first FAIL of PrintFindings.
     virtual std::string PrintProblem(HDC hdc);
+    // Everything found about the element as it will print on `hdc`: a FAIL for what would
+    // print wrong, cut or not at all, a WARN for what prints but outside what it should, an
+    // OK for what was measured and holds. The shared checks (sizes, orientation) come first,
+    // then the element's own; a check that fails to run is a FAIL.
+    std::vector<Finding> PrintFindings(HDC hdc);
     // Draws the design view, as LPrint would at (0,0), when AutoRefresh is on.
     virtual void ReDraw();
     // Marks the layout stale and redraws when AutoRefresh is on.
@@ -161,6 +172,10 @@ protected:
     virtual void PrepareLayout(HDC hdc) = 0;
     // The drawing in (0,0)-(PWidth, PHeight).
     virtual void PrintContent(HDC hdc) = 0;
+    // The element's own findings about its content as it will print on `hdc` (see
+    // PrintFindings); none by default.
+    virtual std::vector<Finding> ownFindings(HDC) { return {}; }
+
     // SetUpArea's drawing; an element with another frame form replaces it.
     virtual void drawFrame(HDC hdc, bool clear, bool lForceFocus);
     // Pictures and the health mark clear to white rather than to BackColor.

@@ -7,12 +7,14 @@
 //   addFontRangeMembers(t);
 
 #include "framework/base/FontDesc.h"
+#include "framework/base/HostError.h"
 #include "framework/component/MemberTable.h"
 #include "framework/element/Element.h"
 #include "framework/gdi/GdiTypes.h"
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace bw {
 
@@ -25,6 +27,20 @@ struct ElementMemberSet {
     std::int16_t borderStyleDefault = BorderStyles::bsSingleline; // the barcodes' is bsNone
     bool designmodeDefault = true;                                // a new NutriBox's is false
 };
+
+// A value a host sets that the element cannot draw is refused here, where the host's `set`,
+// the API and the serve page reach the setter; a stored value loads as it is and its check
+// FAILs, so labels saved with one still open.
+[[noreturn]] inline void refuseValue(const std::string& why) {
+    constexpr std::int32_t invalidPropertyValue = 380;
+    throw HostError(invalidPropertyValue, "Invalid property value: " + why);
+}
+
+inline std::int32_t sizeValue(const char* name, const Variant& v) {
+    const std::int32_t value = v.toLong().value();
+    if (value < 0) refuseValue(std::string(name) + " " + std::to_string(value) + " is negative");
+    return value;
+}
 
 // A context handle passed as a Long (or anything that converts to one).
 inline HDC handleArgument(const Variant& value) {
@@ -47,14 +63,20 @@ MemberTable<T>& addElementMembers(MemberTable<T>& t, const ElementMemberSet& set
         [=](T& e, const Variant& v) { e.setPTop(asLong(v)); });
     t.property(
         "PWidth", V::Long, zero, [](T& e) { return Variant(e.PWidth()); },
-        [=](T& e, const Variant& v) { e.setPWidth(asLong(v)); });
+        [](T& e, const Variant& v) { e.setPWidth(sizeValue("PWidth", v)); });
     t.property(
         "PHeight", V::Long, zero, [](T& e) { return Variant(e.PHeight()); },
-        [=](T& e, const Variant& v) { e.setPHeight(asLong(v)); });
+        [](T& e, const Variant& v) { e.setPHeight(sizeValue("PHeight", v)); });
     t.property(
         "orientation", V::Integer, Variant(orientations::Normal),
         [](T& e) { return Variant(e.orientation()); },
-        [=](T& e, const Variant& v) { e.setOrientation(asInteger(v)); });
+        [=](T& e, const Variant& v) {
+            const std::int16_t value = asInteger(v);
+            if (!e.takesOrientation(value))
+                refuseValue("orientation " + std::to_string(value) + " is not one " +
+                            e.elementClassName() + " draws");
+            e.setOrientation(value);
+        });
     t.property(
         "designmode", V::Boolean, Variant(set.designmodeDefault),
         [](T& e) { return Variant(e.designmode()); },
@@ -93,6 +115,10 @@ MemberTable<T>& addElementMembers(MemberTable<T>& t, const ElementMemberSet& set
     });
     t.method("PrintProblem", {"thehdc"}, V::String, [](T& e, std::span<Variant> args) {
         return Variant(e.PrintProblem(handleArgument(args[0])));
+    });
+    // One finding a line (framework/element/Finding.h says how).
+    t.method("PrintFindings", {"thehdc"}, V::String, [](T& e, std::span<Variant> args) {
+        return Variant(findingsText(e.PrintFindings(handleArgument(args[0]))));
     });
     // A Long of the stamp's bits: equal answers mean the element draws the same.
     t.method("DrawingStamp", {}, V::Long, [](T& e, std::span<Variant>) {

@@ -4,6 +4,7 @@
 #include "framework/base/Rounding.h"
 #include "framework/gdi/BmpReader.h"
 #include "framework/gdi/Gdi.h"
+#include "framework/gdi/PictureTurns.h"
 #include "framework/gdi/detail/DeviceContext.h"
 #include "framework/gdi/detail/HandleTable.h"
 
@@ -360,6 +361,52 @@ int SetStretchBltMode(HDC hdc, int mode) {
 int GetStretchBltMode(HDC hdc) {
     const DeviceContext* dc = findDC(hdc);
     return dc ? dc->state.stretchMode : 0;
+}
+
+} // namespace bw::gdi
+
+namespace bw::gdi {
+
+HBITMAP TurnedBitmap(HDC source, int quarterTurns) {
+    DeviceContext* dc = findDC(source);
+    if (!dc || quarterTurns < 1 || quarterTurns > 3) return 0;
+    cairo_surface_t* from = dc->surface();
+    if (!from || cairo_surface_get_type(from) != CAIRO_SURFACE_TYPE_IMAGE) return 0;
+    cairo_surface_flush(from);
+    const int w = cairo_image_surface_get_width(from);
+    const int h = cairo_image_surface_get_height(from);
+    const bool sideways = quarterTurns != 2;
+    auto bitmap = makeBitmap(sideways ? h : w, sideways ? w : h);
+    if (!bitmap) return 0;
+    cairo_surface_t* to = bitmap->surface.get();
+    cairo_surface_flush(to);
+    const auto* in = cairo_image_surface_get_data(from);
+    auto* out = cairo_image_surface_get_data(to);
+    const int inStride = cairo_image_surface_get_stride(from);
+    const int outStride = cairo_image_surface_get_stride(to);
+    const auto pixel = [&](int x, int y) {
+        std::uint32_t p;
+        std::memcpy(&p, in + std::size_t(y) * inStride + std::size_t(x) * 4, 4);
+        return p;
+    };
+    // Row by row of the turned picture: (x, y) there is the source pixel it came from.
+    const int tw = sideways ? h : w;
+    const int th = sideways ? w : h;
+    for (int y = 0; y < th; ++y) {
+        auto* row = out + std::size_t(y) * outStride;
+        for (int x = 0; x < tw; ++x) {
+            std::uint32_t p;
+            if (quarterTurns == 1)
+                p = pixel(y, h - 1 - x); // the left column, bottom to top, is the top row
+            else if (quarterTurns == 2)
+                p = pixel(w - 1 - x, h - 1 - y);
+            else
+                p = pixel(w - 1 - y, x);
+            std::memcpy(row + std::size_t(x) * 4, &p, 4);
+        }
+    }
+    cairo_surface_mark_dirty(to);
+    return HandleTable::instance().add(std::move(bitmap));
 }
 
 } // namespace bw::gdi

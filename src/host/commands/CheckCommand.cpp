@@ -6,6 +6,7 @@
 #include "barcodes/gs1/Gs1AiCheck.h"
 #include "barcodes/symbols/DotPitch.h"
 #include "framework/element/Finding.h"
+#include "framework/gdi/Gdi.h"
 #include "framework/printers/CurrentPrinter.h"
 #include "host/CommandError.h"
 #include "host/commands/TextLegibility.h"
@@ -46,7 +47,7 @@ std::vector<Gs1ElementString> carried(const SymbolFacts& f) {
 
 // How far an element reaches past the label it is printed on; every slot is clipped to the
 // label, so that part never prints. Empty when it stays inside.
-std::string pastTheLabel(const BarcodeElement& e, double labelWidth, double labelHeight) {
+std::string pastTheLabel(const Element& e, double labelWidth, double labelHeight) {
     if (!(labelWidth > 0) || !(labelHeight > 0)) return {};
     constexpr double mmPerTwip = 25.4 / 1440;
     std::string out;
@@ -64,18 +65,87 @@ std::string pastTheLabel(const BarcodeElement& e, double labelWidth, double labe
     return out.empty() ? out : "the element reaches " + out + ", where the slot cuts it off";
 }
 
-// Every other printable element: whether it can print at all (a 2016 Nutrition Facts panel
-// too small for the rule's type sizes cannot), and the smallest x-height of its texts.
+// Whether every label slot of the sheet lies on the printer's printable area: a slot past its
+// edge prints its labels cut, or not at all. The first slot past an edge is named. Head-to-head
+// pairs place their slots by the flip offsets, which their own set-up checks.
+std::vector<Finding> slotFindings(const PageGeometry& g, HDC hdc, bool flipped) {
+    if (flipped) return {};
+    constexpr double mmPerTwip = 25.4 / 1440;
+    const auto offset = [&](int caps, int resolution) {
+        const int dpi = gdi::GetDeviceCaps(hdc, resolution);
+        return dpi > 0 ? gdi::GetDeviceCaps(hdc, caps) * 1440.0 / dpi : 0.0;
+    };
+    // Page set-up measures from the paper's edge, the printable area starts at the offset.
+    const double left0 = g.FirstLeft - offset(PHYSICALOFFSETX, LOGPIXELSX);
+    const double top0 = g.FirstTop - offset(PHYSICALOFFSETY, LOGPIXELSY);
+    const auto mm = [&](double twips) {
+        char out[32];
+        std::snprintf(out, sizeof out, "%.1f mm", twips * mmPerTwip);
+        return std::string(out);
+    };
+    const std::string area = mm(g.PageWidthTwips) + " x " + mm(g.PageHeightTwips);
+    if (g.PageWidthTwips <= 0 || g.PageHeightTwips <= 0) return {};
+    // The printable area is whole device dots: a slot drawn to the paper's edge may pass it by
+    // less than one.
+    const int dpi = std::max(1, gdi::GetDeviceCaps(hdc, LOGPIXELSX));
+    const double slack = std::max(1.0, 1440.0 / dpi);
+    int past = 0;
+    std::string first;
+    for (int r = 0; r < g.LabelsDown; ++r)
+        for (int c = 0; c < g.LabelsAcross; ++c) {
+            const double left = left0 + c * double(g.PitchX);
+            const double top = top0 + r * double(g.PitchY);
+            const double edges[4] = {-left, -top, left + g.LabelWidth - g.PageWidthTwips,
+                                     top + g.LabelHeight - g.PageHeightTwips};
+            const char* names[4] = {"left", "top", "right", "bottom"};
+            const auto worst = std::max_element(std::begin(edges), std::end(edges));
+            if (*worst <= slack) continue;
+            if (++past > 1) continue;
+            first = "label " + std::to_string(r * g.LabelsAcross + c + 1) + " (row " +
+                    std::to_string(r + 1) + ", column " + std::to_string(c + 1) + ") reaches " +
+                    mm(*worst) + " past the " + names[worst - edges] +
+                    " edge of the printable area of " + area;
+        }
+    if (past == 0)
+        return {{Verdict::OK, "slots",
+                 std::to_string(g.LabelsAcross) + " x " + std::to_string(g.LabelsDown) +
+                     " labels of " + mm(g.LabelWidth) + " x " + mm(g.LabelHeight) +
+                     " inside the printable area of " + area}};
+    return {{Verdict::FAIL, "slots",
+             first + (past > 1 ? " (" + std::to_string(past) + " slots in all)" : "") +
+                 ": those labels would print cut or not at all; correct the label grid or "
+                 "choose a larger paper"}};
+}
+
+// Everything found about one printable control as it will print: a barcode's symbol checks,
+// the element's own findings (its picture, text, curve or symbol, its sizes and orientation),
+// what else keeps it from printing, and whether it stays on its label.
+std::vector<Finding> elementFindings(LabelFile& label, std::size_t index, HDC hdc,
+                                     const DotPitch& pitch, const PageGeometry& g) {
+    Element& element = label.element(index);
+    std::vector<Finding> out;
+    BarcodeElement* barcode = barcodeAt(label, index);
+    if (barcode) out = SymbolCheck::check(*barcode, pitch);
+    std::vector<Finding> own = element.PrintFindings(hdc);
+    const bool ownFails = !firstFailText(own).empty();
+    out.insert(out.end(), own.begin(), own.end());
+    // An element may know more that keeps it from printing than its findings say (a panel
+    // too small for its rule's type sizes); a barcode's is its symbol check, above.
+    if (!barcode && !ownFails)
+        if (std::string problem = element.PrintProblem(hdc); !problem.empty())
+            out.push_back({Verdict::FAIL, "print", problem});
+    if (std::string past = pastTheLabel(element, g.LabelWidth, g.LabelHeight); !past.empty())
+        out.push_back({Verdict::FAIL, "position", past});
+    return out;
+}
+
+// The smallest x-height of every printable element's texts.
 template <class Line>
 void checkTexts(LabelFile& label, const Line& line) {
-    const HDC hdc = CurrentPrinter::instance().hdc();
     const double least = TextLegibility::minimumFor(label.largestSurface());
     for (std::size_t i = 0; i < label.controlCount(); ++i) {
         if (label.tag(i) != "P") continue;
         const std::string who = "\"" + label.name(i) + "\"";
-        if (!barcodeAt(label, i))
-            if (std::string problem = label.element(i).PrintProblem(hdc); !problem.empty())
-                line(Verdict::FAIL, who, "print: " + problem);
         const std::vector<PrintedText> texts = TextLegibility::texts(label.element(i));
         if (texts.empty()) continue;
         const auto smallest = std::min_element(
@@ -128,20 +198,21 @@ std::vector<std::pair<std::size_t, Finding>> nutritionFindings(LabelFile& label)
 
 } // namespace
 
-std::string CheckCommand::firstFailure(LabelFile& label, const std::string& printer) {
+std::string CheckCommand::firstFailure(LabelFile& label, const LabelPrinter& engine,
+                                       const std::string& printer) {
     const HDC hdc = CurrentPrinter::instance().hdc();
     const DotPitch pitch = devicePitch(hdc);
+    for (const Finding& f : slotFindings(engine.geometry(), hdc, label.flip().has_value()))
+        if (f.verdict == Verdict::FAIL)
+            return "the label grid cannot print on printer \"" + printer + "\": " + f.check + ": " +
+                   f.detail;
     for (std::size_t i = 0; i < label.controlCount(); ++i) {
         if (label.tag(i) != "P") continue;
-        const std::string prefix =
-            controlName(label, i) + " cannot print on printer \"" + printer + "\": ";
-        if (BarcodeElement* barcode = barcodeAt(label, i)) {
-            for (const SymbolFinding& f : SymbolCheck::check(*barcode, pitch))
-                if (f.verdict == Verdict::FAIL)
-                    return prefix + (f.check == "width" ? "" : f.check + ": ") + f.detail;
-        } else if (std::string problem = label.element(i).PrintProblem(hdc); !problem.empty()) {
-            return prefix + problem;
-        }
+        for (const Finding& f : elementFindings(label, i, hdc, pitch, engine.geometry()))
+            if (f.verdict == Verdict::FAIL)
+                return controlName(label, i) + " cannot print on printer \"" + printer +
+                       "\": " + (f.check == "width" || f.check == "print" ? "" : f.check + ": ") +
+                       f.detail;
     }
     return {};
 }
@@ -170,16 +241,16 @@ ExitCode CheckCommand::run(const CheckOptions& options, std::ostream& out) {
         out << name << std::string(6 - name.size(), ' ') << who << ": " << text << "\n";
     };
     std::vector<Gs1ElementString> pack;
+    const HDC hdc = CurrentPrinter::instance().hdc();
+    for (const Finding& f : slotFindings(engine.geometry(), hdc, label->flip().has_value()))
+        line(f.verdict, "label", f.check + ": " + f.detail);
     for (std::size_t i = 0; i < label->controlCount(); ++i) {
-        BarcodeElement* barcode = barcodeAt(*label, i);
-        if (!barcode) continue;
+        if (label->tag(i) != "P") continue;
         const std::string who = "\"" + label->name(i) + "\"";
-        for (const SymbolFinding& f : SymbolCheck::check(*barcode, pitch))
+        for (const Finding& f : elementFindings(*label, i, hdc, pitch, engine.geometry()))
             line(f.verdict, who, f.check + ": " + f.detail);
-        const PageGeometry& g = engine.geometry();
-        if (std::string past = pastTheLabel(*barcode, g.LabelWidth, g.LabelHeight); !past.empty())
-            line(Verdict::WARN, who, "position: " + past);
-        if (barcode->hasSymbol())
+        BarcodeElement* barcode = barcodeAt(*label, i);
+        if (barcode && barcode->hasSymbol())
             for (Gs1ElementString& e : carried(barcode->symbolFacts()))
                 pack.push_back(std::move(e));
     }

@@ -1,7 +1,9 @@
 #pragma once
-// smmain check: every barcode of a label file as it will print on a printer, against the GS1
-// figures, one line per finding (OK, WARN or FAIL); and the same FAIL checks for smmain print
-// before it prints anything.
+// smmain check: every printable element of a label file as it will print on a printer, one
+// line per finding (OK, WARN or FAIL): the barcodes against the GS1 figures, every element's
+// own findings (pictures, texts, curves, PDF417 symbols, sizes), whether it stays on its label,
+// and its texts' legibility; and the same FAIL checks for smmain print before it prints
+// anything.
 
 #include "host/ExitCode.h"
 
@@ -10,6 +12,10 @@
 #include <optional>
 #include <ostream>
 #include <string>
+
+namespace bw {
+class LabelPrinter;
+}
 
 namespace bw::host {
 
@@ -29,9 +35,11 @@ public:
     // or printer it cannot use.
     static ExitCode run(const CheckOptions& options, std::ostream& out);
 
-    // The first printable control that cannot print as it should on the current printer,
-    // named, with what fails; empty when none. `printer` names the printer in the message.
-    static std::string firstFailure(LabelFile& label, const std::string& printer);
+    // The first printable control that cannot print as it should on the current printer, set
+    // up on `engine`, named, with what fails; empty when none. `printer` names the printer in
+    // the message.
+    static std::string firstFailure(LabelFile& label, const LabelPrinter& engine,
+                                    const std::string& printer);
 };
 
 } // namespace bw::host

@@ -376,8 +376,9 @@ ExitCode PrintCommand::run(const PrintOptions& options, std::ostream& out, std::
         !options.output && printer.printsToQueue() ? "printer " + printer.name : target.string();
     if (options.output) engine.setOutputFile(options.output->string());
 
-    // A barcode that would print no bars, or bars no scanner reads, stops the print here.
-    if (const std::string failure = CheckCommand::firstFailure(label, printer.name);
+    // An element that would print wrong, cut or not at all (a barcode no scanner reads, a
+    // missing picture, a symbol past its box) stops the print here, before the first label.
+    if (const std::string failure = CheckCommand::firstFailure(label, engine, printer.name);
         !failure.empty())
         throw CommandError(ExitCode::CheckFailed, failure + "; nothing printed");
 

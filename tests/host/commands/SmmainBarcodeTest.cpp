@@ -125,7 +125,8 @@ TEST_F(SmmainBarcodeTest, CheckReportsEveryBarcodeAtThePrintersResolution) {
               std::string::npos)
         << thermal.out;
 
-    // The slot is clipped to the label (100 x 50 mm): what reaches past it never prints.
+    // The slot is clipped to the label (100 x 50 mm): what reaches past it never prints, so
+    // the label is refused.
     write(labelFile("PDF", {{"name", "Low"},
                             {"class", "EANCode"},
                             {"tag", "P"},
@@ -136,7 +137,8 @@ TEST_F(SmmainBarcodeTest, CheckReportsEveryBarcodeAtThePrintersResolution) {
                               {"PHeight", 1300},
                               {"code", "5012345678900"}}}}));
     const SmmainResult low = smmain({"check", "label.json"});
-    EXPECT_NE(low.out.find("WARN  \"Low\": position: the element reaches 8.2 mm past the label's "
+    EXPECT_EQ(low.exitCode, 8);
+    EXPECT_NE(low.out.find("FAIL  \"Low\": position: the element reaches 8.2 mm past the label's "
                            "bottom edge, where the slot cuts it off\n"),
               std::string::npos)
         << low.out;
@@ -172,7 +174,7 @@ TEST_F(SmmainBarcodeTest, RedBarsFailTheCheckAndAreNotPrinted) {
 TEST_F(SmmainBarcodeTest, HelpListsTheNewExitCodes) {
     const SmmainResult help = smmain({"--help"});
     EXPECT_NE(help.out.find("  7  the run stopped before a label"), std::string::npos) << help.out;
-    EXPECT_NE(help.out.find("  8  a barcode fails a check"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("  8  an element fails a check"), std::string::npos) << help.out;
 }
 
 } // namespace

@@ -149,12 +149,12 @@ const Case cases[] = {
     {"serial in a health mark's oval, among pictures and a PDF417 symbol", "egg-box-label.json", 3,
      "UK\nAB123\nEC [++]01", 32},
     // The serial's coloured background overlaps the ingredients (drawn before it) and the
-    // storage line and barcode (drawn after it), and runs past the label's right edge.
-    {"overlapping serial, clipped at the edge", "food-label.json", 3, "Lot [+]0041 No.[++]000001",
-     0,
+    // storage line and barcode (drawn after it), up to the label's right edge (past it, the
+    // label is refused before it prints).
+    {"overlapping serial up to the edge", "food-label.json", 3, "Lot [+]0041 No.[++]000001", 0,
      nlohmann::json{{"PLeft", 2600},
                     {"PTop", 900},
-                    {"PWidth", 3400},
+                    {"PWidth", 3015},
                     {"PHeight", 1150},
                     {"BackColor", 0xC0E0FF}}},
 };
