@@ -9,6 +9,8 @@
 #include "printing/LabelPrinter.h"
 #include "printing/LabelPrinterDetail.h"
 
+#include <cmath>
+
 namespace bw {
 
 using detail::failPrinter;
@@ -17,6 +19,7 @@ using detail::wholeTwips;
 namespace {
 
 constexpr double twipsPerMillimetre = 1440.0 / 25.4;
+constexpr std::int32_t invalidProcedureCall = 5;
 
 // Normal <-> UpSideDown, down <-> Up.
 std::int16_t turnedHalfWay(std::int16_t orientation) {
@@ -42,6 +45,18 @@ bool isCurved(std::int16_t orientation) {
 
 Variant LabelPrinter::SetFlip(std::int16_t xFlip, std::int16_t yFlip) {
     guarded(host_, "LabelPrinter:SetFlip", [&] {
+        // The turned label lies on the page; a setting past it is refused before anything
+        // changes.
+        const auto onThePage = [&](std::int16_t mm, std::int32_t pageTwips, const char* name) {
+            if (pageTwips > 0 && std::abs(mm * twipsPerMillimetre) > pageTwips)
+                throw HostError(invalidProcedureCall,
+                                "Invalid procedure call: " + std::string(name) + " " +
+                                    std::to_string(mm) + " mm is off the page (" +
+                                    std::to_string(roundToInt(pageTwips / twipsPerMillimetre)) +
+                                    " mm)");
+        };
+        onThePage(xFlip, geometry_.PageWidthTwips, "xFlip");
+        onThePage(yFlip, geometry_.PageHeightTwips, "yFlip");
         flip_.FlipNext = false;
         flip_.FlipDX = 0;
         flip_.FlipDY = 0;
@@ -115,29 +130,34 @@ bool LabelPrinter::PrintFlipMetas(HENHMETAFILE normalMeta, HENHMETAFILE flippedM
             ~ClipRemover() { gdi::SelectClipRgn(hdc, 0); }
         } const removeClip{hdc};
         const RECT printableArea{0, 0, geometry_.PageWidthTwips, geometry_.PageHeightTwips};
-        for (std::int32_t i = 1; i <= quan; ++i) {
-            if (run_.PageToStart) {
-                const std::int32_t copied = startSheet(hdc, quan - i + 1);
-                i += copied;
-                played += copied;
+        recordingFailure([&] {
+            for (std::int32_t i = 1; i <= quan; ++i) {
+                if (run_.PageToStart) {
+                    const std::int32_t copied = startSheet(hdc, quan - i + 1);
+                    i += copied;
+                    played += copied;
+                }
+                if (!run_.pageOpen) failPrinter("no page is open; was the run started?");
+                const bool turned = flip_.FlipNext;
+                // A slot without its flash offset fails before anything of it is drawn.
+                if (flash_.FlashMode)
+                    flashOffset(run_.CurrentColumn - (turned ? 1 : 2), run_.CurrentRow - 1);
+                if (turned)
+                    placeSlot(hdc, run_.LabelX + flip_.FlipDX, run_.LabelY + flip_.FlipDY);
+                else
+                    placeSlot(hdc, run_.LabelX, run_.LabelY);
+                gdi::PlayEnhMetaFile(hdc, turned ? flippedMeta : normalMeta, printableArea);
+                // The column counts both members of the pair.
+                if (flash_.FlashMode)
+                    playFlash(hdc, flashMeta, run_.CurrentColumn - (turned ? 1 : 2),
+                              run_.CurrentRow - 1);
+                run_.PageHasLabels = true;
+                // A pair takes its slot only once both members are down.
+                if (turned) advanceSlot(hdc, 2);
+                ++played;
+                flip_.FlipNext = !flip_.FlipNext;
             }
-            if (!run_.pageOpen) failPrinter("no page is open; was the run started?");
-            const bool turned = flip_.FlipNext;
-            if (turned)
-                placeSlot(hdc, run_.LabelX + flip_.FlipDX, run_.LabelY + flip_.FlipDY);
-            else
-                placeSlot(hdc, run_.LabelX, run_.LabelY);
-            gdi::PlayEnhMetaFile(hdc, turned ? flippedMeta : normalMeta, printableArea);
-            // The column counts both members of the pair.
-            if (flash_.FlashMode)
-                playFlash(hdc, flashMeta, run_.CurrentColumn - (turned ? 1 : 2),
-                          run_.CurrentRow - 1);
-            run_.PageHasLabels = true;
-            ++played;
-            // A pair takes its slot only once both members are down.
-            if (turned) advanceSlot(hdc, 2);
-            flip_.FlipNext = !flip_.FlipNext;
-        }
+        });
     });
     return false;
 }

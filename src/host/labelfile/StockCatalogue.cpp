@@ -30,9 +30,7 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
 }
 
 std::string figure(double value) {
-    std::string text = formatNumber(value, "0.####");
-    if (text.ends_with('.')) text.pop_back(); // a whole number shows no point
-    return text;
+    return numberText(static_cast<float>(value));
 }
 
 Stock readStock(const nlohmann::ordered_json& j) {
