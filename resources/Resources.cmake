@@ -13,4 +13,5 @@ bw_embed_resources(TARGET bwctrls NAMESPACE bw::resources FILES
   RED.BMP ${PROJECT_SOURCE_DIR}/resources/rdi/Red.BMP
   AMBER.BMP ${PROJECT_SOURCE_DIR}/resources/rdi/Amber.BMP
   GREEN.BMP ${PROJECT_SOURCE_DIR}/resources/rdi/Green.BMP
+  STOCKS ${PROJECT_SOURCE_DIR}/resources/stocks/stocks.json
 )

@@ -15,6 +15,7 @@
 #include "host/commands/RulerCommand.h"
 #include "host/commands/SamplePage.h"
 #include "host/commands/SkipCommand.h"
+#include "host/commands/StocksCommand.h"
 #include "host/serve/ServeCommand.h"
 
 #include <CLI/CLI.hpp>
@@ -138,6 +139,19 @@ int main(int argc, char** argv) {
         "properties", "List a class's properties with types and defaults, and its methods");
     propertiesCommand->add_option("CLASS", className, "class name, e.g. AutoText")->required();
 
+    bw::host::StocksOptions stocks;
+    std::string stocksPaper, stocksSize, stocksShow;
+    CLI::App* stocksCommand = app.add_subcommand(
+        "stocks", "List the label stocks a page can name, or draw one (--show NAME -o OUT.png)");
+    stocksCommand->add_option("TEXT", stocks.text, "part of a stock's name or alias");
+    stocksCommand->add_option("--paper", stocksPaper, "A4, A5, A3, Letter, Legal or roll");
+    stocksCommand->add_option("--size", stocksSize,
+                              "the label's WxH in mm (or WxHin), 0.5 mm either way");
+    stocksCommand->add_option("--show", stocksShow, "draw this stock's outlines to -o");
+    stocksCommand->add_option("-o,--output", stocks.output, "PNG file for --show");
+    stocksCommand->add_option("--dpi", stocks.dpi, "resolution of the picture")
+        ->capture_default_str();
+
     std::string sampleOutput = "out/sample.pdf";
     CLI::App* sample = app.add_subcommand("sample", "Draw a sample sheet of labels to a PDF");
     sample->add_option("-o,--output", sampleOutput, "PDF file to write")->capture_default_str();
@@ -219,6 +233,11 @@ int main(int argc, char** argv) {
             code = bw::host::CatalogCommands::classes(std::cout);
         } else if (propertiesCommand->parsed()) {
             code = bw::host::CatalogCommands::properties(className, std::cout);
+        } else if (stocksCommand->parsed()) {
+            if (stocksCommand->count("--paper")) stocks.paper = stocksPaper;
+            if (stocksCommand->count("--size")) stocks.size = stocksSize;
+            if (stocksCommand->count("--show")) stocks.show = stocksShow;
+            code = bw::host::StocksCommand::run(stocks, std::cout);
         } else if (sample->parsed()) {
             const std::string error = bw::host::writeSamplePage(sampleOutput);
             if (!error.empty()) throw bw::host::CommandError(ExitCode::OutputFailed, error);

@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -62,6 +63,13 @@ public:
                            std::int16_t m_orientation, std::int16_t& m_PaperSetting,
                            const Variant& m_lw, const Variant& m_lh);
     Variant SetPrinterCompensate(std::int16_t iLE, std::int16_t iTE, float sWE, float sHE);
+    // The custom paper (setting 3) of the next SetPageParameters in its unit, in place of the
+    // pitch (or label size) that sizes it otherwise: for a sheet the paper codes lack or a
+    // roll wider than one pitch. Either may be left out; none keeps the pitch.
+    void setCustomPaperSize(std::optional<float> width, std::optional<float> height) {
+        customPaperWidth_ = width;
+        customPaperHeight_ = height;
+    }
     // The driver's copy count, keeping the context's mapping; returns false.
     bool SetCopies(std::int16_t NumCopies);
     bool oldSetCopies(std::int16_t) { return false; }
@@ -294,6 +302,8 @@ private:
     Compensation compensation_;
     PageGeometry geometry_;
     std::int16_t calibrationPaperSize_ = 0;
+    std::optional<float> customPaperWidth_;
+    std::optional<float> customPaperHeight_;
     RunState run_;
     UniqueGdiObject labelClip_;
     FlipState flip_;

@@ -156,10 +156,14 @@ void LabelPrinter::setPaper(std::int16_t setting, std::int16_t& m_ld) {
 void LabelPrinter::setCustomPaper(float m_vs, float m_hs, const Variant& m_lw, const Variant& m_lh,
                                   std::int16_t m_su) {
     const HDC hdc = printer_.hdc();
-    const float height = m_vs > 0 ? m_vs : m_lh.toSingle().value();
+    const float height = customPaperHeight_ ? *customPaperHeight_
+                         : m_vs > 0         ? m_vs
+                                            : m_lh.toSingle().value();
     const auto heightTwips = static_cast<float>(
         detail::printerTwips(height, m_su, gdi::GetDeviceCaps(hdc, LOGPIXELSY), false));
-    const float width = m_hs > 0 ? m_hs : m_lw.toSingle().value();
+    const float width = customPaperWidth_ ? *customPaperWidth_
+                        : m_hs > 0        ? m_hs
+                                          : m_lw.toSingle().value();
     const auto widthTwips = static_cast<float>(
         detail::printerTwips(width, m_su, gdi::GetDeviceCaps(hdc, LOGPIXELSX), true));
 

@@ -196,6 +196,17 @@ std::vector<std::pair<std::size_t, Finding>> nutritionFindings(LabelFile& label)
     return out;
 }
 
+// The page's figures that contradict the stock it names: the file's figure wins, so the labels
+// may land off the stock's slots.
+std::vector<Finding> stockFindings(const LabelFile& label) {
+    std::vector<Finding> out;
+    for (const std::string& o : label.stockOverrides())
+        out.push_back(Finding{Verdict::WARN, "stock",
+                              o + "; the page's figure is used, so labels may land off the "
+                                  "stock's slots"});
+    return out;
+}
+
 } // namespace
 
 std::string CheckCommand::firstFailure(LabelFile& label, const LabelPrinter& engine,
@@ -254,6 +265,8 @@ ExitCode CheckCommand::run(const CheckOptions& options, std::ostream& out) {
             for (Gs1ElementString& e : carried(barcode->symbolFacts()))
                 pack.push_back(std::move(e));
     }
+    for (const Finding& f : stockFindings(*label))
+        line(f.verdict, "page", f.check + ": " + f.detail);
     checkTexts(*label, line);
     for (const auto& [index, f] : nutritionFindings(*label))
         line(f.verdict, "\"" + label->name(index) + "\"", f.check + ": " + f.detail);

@@ -14,6 +14,7 @@
 #include "host/labelfile/LabelFileError.h"
 #include "host/labelfile/LabelFileReader.h"
 #include "host/labelfile/MemberValues.h"
+#include "host/labelfile/StockCatalogue.h"
 #include "library/ClassFactory.h"
 #include "nutrition/panels/NutriBox.h"
 #include "nutrition/panels/RDI.h"
@@ -22,6 +23,7 @@
 #include "text/Pdf417Encoder.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace bw::host {
 
@@ -87,6 +89,14 @@ double sheetExtent(const LabelPage& p, bool across) {
 // Millimetres in one of the page's units: 5 inches, 6 millimetres, 7 centimetres.
 double millimetresPerUnit(std::int16_t unit) {
     return unit == 5 ? 25.4 : unit == 7 ? 10.0 : 1.0;
+}
+
+// The engine's paper setting for a stock's paper: the sizes it has a code for, else custom.
+std::int16_t paperCode(std::string_view paper) {
+    if (paper == "A4") return 1;
+    if (paper == "Legal") return 2;
+    if (paper == "Letter") return 5;
+    return 3;
 }
 
 bool isPaperSetting(std::int64_t code) {
@@ -173,33 +183,114 @@ void LabelFile::load(std::string_view text) {
 
 void LabelFile::loadPage(const JsonNode& page) {
     page.expectObject();
-    page.allowOnly({"printer", "across", "down", "firstTop", "firstLeft", "hPitch", "vPitch",
-                    "unit", "orientation", "paper", "labelWidth", "labelHeight"});
+    page.allowOnly({"printer", "stock", "across", "down", "firstTop", "firstLeft", "hPitch",
+                    "vPitch", "unit", "orientation", "paper", "labelWidth", "labelHeight",
+                    "paperWidth", "paperHeight"});
     LabelPage p;
     if (const auto printer = page.optionalMember("printer")) p.printer = printer->nonEmptyString();
-    p.across = integer16(page.member("across"), 1, INT16_MAX);
-    p.down = integer16(page.member("down"), 1, INT16_MAX);
-    p.firstTop = single(page.member("firstTop").number(0, true));
-    p.firstLeft = single(page.member("firstLeft").number(0, true));
-    p.hPitch = single(page.member("hPitch").number(0, true));
-    p.vPitch = single(page.member("vPitch").number(0, true));
-    const JsonNode unit = page.member("unit");
-    if (!unit.value().is_number_integer() || unit.value() < 5 || unit.value() > 7)
-        unit.expected("5 (inches), 6 (millimetres) or 7 (centimetres)");
-    p.unit = integer16(unit, 5, 7);
+    const Stock* stock = nullptr;
+    if (const auto name = page.optionalMember("stock")) {
+        const std::string wanted = name->nonEmptyString();
+        stock = StockCatalogue::builtIn().find(wanted);
+        if (!stock) {
+            std::string nearest;
+            for (const std::string& n : StockCatalogue::builtIn().closest(wanted))
+                nearest += (nearest.empty() ? "\"" : ", \"") + n + "\"";
+            name->fail("no stock is named \"" + wanted + "\"; the closest are " + nearest +
+                       " (smmain stocks lists them all)");
+        }
+        p.stock = stock->name;
+    }
+
+    // The unit first: a stock's figures are converted to it.
+    if (const auto unit = page.optionalMember("unit"); unit || !stock) {
+        const JsonNode u = unit ? *unit : page.member("unit");
+        if (!u.value().is_number_integer() || u.value() < 5 || u.value() > 7)
+            u.expected("5 (inches), 6 (millimetres) or 7 (centimetres)");
+        p.unit = integer16(u, 5, 7);
+    } else {
+        p.unit = stock->unit;
+    }
+    const double toUnit = stock ? millimetresPerUnit(stock->unit) / millimetresPerUnit(p.unit) : 1;
+    const double tolerance = 0.01 / millimetresPerUnit(p.unit); // a hundredth of a millimetre
+    const std::string unitName = p.unit == 5 ? " in" : p.unit == 6 ? " mm" : " cm";
+    // A field the page gives wins over the stock's; one that contradicts it is noted for check.
+    const auto note = [&](const JsonNode& node, double given, double stocks, bool isLength) {
+        if (std::abs(given - stocks) <= tolerance) return;
+        const std::string u = isLength ? unitName : "";
+        const auto figure = [](double v) { return numberText(static_cast<float>(v)); };
+        stockOverrides_.push_back(node.path() + " is " + figure(given) + u + " where stock \"" +
+                                  stock->name + "\" has " + figure(stocks) + u);
+    };
+    const auto count = [&](std::string_view key, std::int16_t stocks) {
+        if (const auto node = page.optionalMember(key); node || !stock) {
+            const JsonNode n = node ? *node : page.member(key);
+            const std::int16_t given = integer16(n, 1, INT16_MAX);
+            if (stock) note(n, given, stocks, false);
+            return given;
+        }
+        return stocks;
+    };
+    const auto length = [&](std::string_view key, double stocks, bool zeroAllowed,
+                            bool compared = true) {
+        if (const auto node = page.optionalMember(key); node || !stock) {
+            const JsonNode n = node ? *node : page.member(key);
+            const double given = n.number(0, zeroAllowed);
+            if (stock && compared) note(n, given, stocks * toUnit, true);
+            return single(given);
+        }
+        return single(stocks * toUnit);
+    };
+
+    p.across = count("across", stock ? stock->across : 1);
+    p.down = count("down", stock ? stock->down : 1);
+    p.firstTop = length("firstTop", stock ? stock->firstTop : 0, true);
+    p.firstLeft = length("firstLeft", stock ? stock->firstLeft : 0, true);
+    p.hPitch = length("hPitch", stock ? stock->hPitch : 0, true);
     if (const auto orientation = page.optionalMember("orientation")) {
         if (orientation->value() != 1 && orientation->value() != 2)
             orientation->expected("1 (portrait) or 2 (landscape)");
         p.orientation = integer16(*orientation, 1, 2);
     }
+    const std::int16_t stockPaperCode = stock ? paperCode(stock->paper) : 1;
     if (const auto paper = page.optionalMember("paper")) {
         if (!paper->value().is_number_integer() || !isPaperSetting(paper->value().get<int>()))
             paper->expected("1 (A4), 2 (Legal), 3 (custom), 4 (stock) or 5 (Letter), "
                             "or one of them plus 16 for no driver copies");
         p.paper = integer16(*paper, 1, 21);
+        if (stock && p.paper % 16 != stockPaperCode)
+            stockOverrides_.push_back(paper->path() + " is " + std::to_string(p.paper) +
+                                      " where stock \"" + stock->name + "\" is on " + stock->paper +
+                                      " (" + std::to_string(stockPaperCode) + ")");
+    } else if (stock) {
+        p.paper = stockPaperCode;
     }
-    p.labelWidth = single(page.member("labelWidth").number(0, false));
-    p.labelHeight = single(page.member("labelHeight").number(0, false));
+    p.labelWidth = length("labelWidth", stock ? stock->labelWidth : 0, false);
+    if (stock && stock->continuous() && !page.optionalMember("labelHeight"))
+        page.fail("stock \"" + stock->name +
+                  "\" is continuous: give the label's length as labelHeight");
+    // A continuous roll's labels are as long as the page says, without a gap unless it says.
+    const bool continuous = stock && stock->continuous();
+    p.labelHeight = length("labelHeight", stock ? stock->labelHeight : 0, false, !continuous);
+    p.vPitch = length("vPitch",
+                      continuous ? p.labelHeight / toUnit
+                      : stock    ? stock->vPitch
+                                 : 0,
+                      true, !continuous);
+
+    const bool customPaper = p.paper % 16 == 3;
+    const auto paperLength = [&](std::string_view key, double stocks) -> std::optional<float> {
+        if (const auto node = page.optionalMember(key)) {
+            if (!customPaper) node->fail("a paper size is given only with paper 3 (custom)");
+            const double given = node->number(0, false);
+            if (stock && stocks > 0) note(*node, given, stocks * toUnit, true);
+            return single(given);
+        }
+        if (stock && customPaper && stocks > 0) return single(stocks * toUnit);
+        return std::nullopt;
+    };
+    p.paperWidth = paperLength("paperWidth", stock ? stock->paperWidth : 0);
+    p.paperHeight = paperLength("paperHeight", stock ? stock->paperHeight : 0);
 
     // Labels that overlap their neighbours print over each other.
     if (p.across > 1 && p.hPitch < p.labelWidth)

@@ -88,6 +88,9 @@ public:
     // What loaded but will not print as the file's author most likely meant, one line each:
     // a nutrition panel without its data calls prints sample or empty values.
     const std::vector<std::string>& warnings() const { return warnings_; }
+    // The fields of a page that names a stock which contradict the stock, one line each with
+    // the field's JSON path, the file's figure and the stock's.
+    const std::vector<std::string>& stockOverrides() const { return stockOverrides_; }
 
 private:
     struct Control;
@@ -119,6 +122,7 @@ private:
     std::vector<std::unique_ptr<Control>> controls_;
     EventListener listener_;
     std::vector<std::string> warnings_;
+    std::vector<std::string> stockOverrides_;
 };
 
 } // namespace bw::host

@@ -23,6 +23,11 @@ struct LabelPage {
     std::int16_t paper = 1;       // 1 A4, 2 Legal, 3 custom, 4 stock, 5 Letter; +16: no copies
     float labelWidth = 0;
     float labelHeight = 0;
+    // The custom paper's size (paper 3), when it is not one pitch: a sheet the paper codes
+    // lack, a roll wider than its labels' pitch.
+    std::optional<float> paperWidth;
+    std::optional<float> paperHeight;
+    std::string stock; // the named stock the layout came from; empty when typed by hand
 };
 
 // Added to the first label's position (user units) and factors on the pitches.

@@ -27,6 +27,7 @@ void PageSetUp::apply(LabelPrinter& engine, const LabelPage& page,
     std::int16_t paper = page.paper;
     bool found = false;
     try {
+        engine.setCustomPaperSize(page.paperWidth, page.paperHeight);
         found =
             engine.SetPageParameters(printer, page.across, down, page.firstTop, page.firstLeft,
                                      page.hPitch, page.vPitch, page.unit, page.orientation, paper,
