@@ -129,11 +129,13 @@ TEST_F(SmmainStocks, ATwoAcrossRollPrintsOnAPageAsWideAsTheRoll) {
 }
 
 TEST_F(SmmainStocks, CheckReportsFiguresThatContradictTheStock) {
-    writeLabel("label.json", {{"printer", "Sheet PNG"}, {"stock", "a4 24 up"}, {"hPitch", 71}});
+    // A narrower label in the stock's slots: on the paper, but not the stock's figure. (A wider
+    // pitch would put the third column off the paper, which the slots check refuses.)
+    writeLabel("label.json", {{"printer", "Sheet PNG"}, {"stock", "a4 24 up"}, {"labelWidth", 69}});
     const SmmainResult r = smmain({"check", "label.json"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.out.find("WARN  page: stock: $.page.hPitch is 71 mm where stock \"A4 3x8\" has "
-                         "70 mm"),
+    EXPECT_NE(r.out.find("WARN  page: stock: $.page.labelWidth is 69 mm where stock \"A4 3x8\" "
+                         "has 70 mm"),
               std::string::npos)
         << r.out;
     EXPECT_EQ(smmain({"check", "--strict", "label.json"}).exitCode, 8);
