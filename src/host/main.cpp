@@ -1,6 +1,9 @@
 // smmain: the host program that loads label files, prints runs and renders previews.
 
 #include "bwctrls/Version.h"
+#include "framework/errorlog/FileLogger.h"
+#include "framework/platform/DataDirectory.h"
+#include "framework/printers/PrinterCatalog.h"
 #include "host/CommandError.h"
 #include "host/ExitCode.h"
 #include "host/TerminalHost.h"
@@ -15,7 +18,10 @@
 #include "host/serve/ServeCommand.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -30,11 +36,34 @@ std::string exitCodeFooter() {
                   "registry folder, CUPS_SERVER the print server (host:port).";
 }
 
+// The user's data home for smmain's files (the error log, the lozenge pictures), made if
+// missing: $XDG_DATA_HOME/bwctrls/, else ~/.local/share/bwctrls/; "" when neither can be had.
+std::string userDataDirectory() {
+    std::filesystem::path home;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+        home = xdg;
+    else if (const char* user = std::getenv("HOME"); user && *user == '/')
+        home = std::filesystem::path(user) / ".local" / "share";
+    else
+        return {};
+    const std::filesystem::path folder = home / "bwctrls";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return {};
+    return folder.string() + "/";
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     bw::host::TerminalHost host(std::cin, std::cerr, ::isatty(STDIN_FILENO) == 1);
     const bw::ScopedHost installed(host);
+    // Without a data directory in the registry, files would land in the working folder.
+    if (bw::dataDirectory(host).empty()) bw::setRunDataDirectory(userDataDirectory());
+    // The counts of the log entries that repeated go into the log as the command ends.
+    struct LogRepeatCounts {
+        ~LogRepeatCounts() { bw::FileLogger::writeRepeats(); }
+    } const logRepeatCounts;
 
     CLI::App app{"smmain - print food labels with the BWCTRLS library"};
     app.require_subcommand(1);
@@ -154,6 +183,9 @@ int main(int argc, char** argv) {
     }
 
     try {
+        // A command reads the printers once; serve reads them afresh for each page it shows.
+        std::optional<bw::PrinterCatalog::ReadOnce> readPrintersOnce;
+        if (!serveCommand->parsed()) readPrintersOnce.emplace();
         ExitCode code = ExitCode::Ok;
         if (printCommand->parsed()) {
             if (!printer.empty()) print.printer = printer;

@@ -78,7 +78,8 @@ public:
     // Prints `quan` labels of `xlabel`; returns false. Counters advance only for labels that
     // reached the printer. Before each label it records, every printable element is asked
     // whether it can print it; the first that cannot stops the run before that label
-    // (run().stopped), and the run prints nothing more until the next StartRun.
+    // (run().stopped), and the run prints nothing more until the next StartRun. So does a
+    // label the printer could not take (run().failed says why).
     bool PrintLabel(LabelForm& xlabel, std::int16_t quan);
     // A label whose elements change per impression records the elements that hold once and
     // draws only the changing ones per label (true, the default). False records the whole
@@ -229,6 +230,9 @@ private:
     using SlotDrawer = std::function<void(HDC page, const RECT& printableArea)>;
     void playSlotsWith(const SlotDrawer& draw, std::int16_t quan, HENHMETAFILE flashMeta,
                        std::int32_t& played);
+    // Runs the slots' loop; what makes it throw is kept as why the run failed (run().failed)
+    // before the failure goes on to be logged.
+    void recordingFailure(const std::function<void()>& slots);
     // Starts the page a slot needs; the labels the extra driver copies print.
     std::int32_t startSheet(HDC hdc, std::int32_t remaining);
     void placeSlot(HDC hdc, std::int32_t x, std::int32_t y);
@@ -259,6 +263,8 @@ private:
     bool PrintFlipMetas(HENHMETAFILE normalMeta, HENHMETAFILE flippedMeta, std::int16_t quan,
                         HENHMETAFILE flashMeta, std::int32_t& played);
     void playFlash(HDC hdc, HENHMETAFILE flashMeta, int column, int row);
+    // The flash offset of a slot (columns and rows from 0); throws when the table has none.
+    const FlashOffset& flashOffset(int column, int row) const;
     // Where flash mode's settings come from: a host object or the built-in table.
     struct FlashSource {
         std::function<double(std::int32_t k, std::int32_t coordinate)> fa;

@@ -3,6 +3,7 @@
 // at the label's left edge, and played for each slot at a position of its own from a table of
 // flash offsets. An element that crosses the slice is drawn in both parts.
 
+#include "framework/base/NumberText.h"
 #include "framework/errorlog/Guarded.h"
 #include "framework/gdi/Gdi.h"
 #include "printing/LabelPrinter.h"
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <span>
+#include <vector>
 
 namespace bw {
 
@@ -28,6 +30,7 @@ constexpr std::array<FlashOffset, 6> builtInOffsets{{
 }};
 constexpr float builtInLeftOffset = 18;
 constexpr std::int32_t subscriptOutOfRange = 9;
+constexpr std::int32_t invalidProcedureCall = 5;
 
 } // namespace
 
@@ -40,27 +43,49 @@ double LabelPrinter::userTwips(double value, bool horizontal) const {
 void LabelPrinter::switchFlashOn(const FlashSource& source) {
     FlashState& f = flash_;
     const PageGeometry& g = geometry_;
+    // Every setting lies inside the page, so no conversion overflows and no flash is drawn off
+    // the sheet; flash mode is switched on only once all of them are read.
+    const double pageWidth = g.PageWidthTwips;
+    const double pageHeight = g.PageHeightTwips;
+    const auto inside = [&](std::string_view name, double value, bool horizontal, double low,
+                            double high) {
+        const double twips = userTwips(value, horizontal);
+        if (!(twips >= low && twips <= high))
+            throw HostError(invalidProcedureCall, "Invalid procedure call: flash " +
+                                                      std::string(name) + " " + numberText(value) +
+                                                      " is outside " + numberText(low / 1440) +
+                                                      " to " + numberText(high / 1440) + " inches");
+        return twips;
+    };
     const std::int32_t across = std::max<std::int32_t>(g.LabelsAcross, 0);
     const std::int32_t down = std::max<std::int32_t>(g.LabelsDown, 0);
-    f.across = static_cast<std::int16_t>(across);
-    f.FlashOffsets.assign(static_cast<std::size_t>(across * down), FlashOffset{});
+    std::vector<FlashOffset> offsets(static_cast<std::size_t>(across * down), FlashOffset{});
     std::int32_t k = 1;
     for (std::int32_t row = 0; row < down; ++row)
         for (std::int32_t column = 0; column < across; ++column, ++k) {
-            FlashOffset& o = f.FlashOffsets[static_cast<std::size_t>(row * across + column)];
-            o.x = static_cast<float>(userTwips(source.fa(k, 1), true));
-            o.y = static_cast<float>(userTwips(source.fa(k, 2), false));
+            FlashOffset& o = offsets[static_cast<std::size_t>(row * across + column)];
+            const std::string slot = "offset " + std::to_string(k);
+            o.x = static_cast<float>(
+                inside(slot + " x", source.fa(k, 1), true, -pageWidth, pageWidth));
+            o.y = static_cast<float>(
+                inside(slot + " y", source.fa(k, 2), false, -pageHeight, pageHeight));
         }
-    f.FlashMode = true;
-    f.SlicePoint = static_cast<float>(wholeTwips(userTwips(source.member("SlicePoint"), false)));
+    const double slice = inside("SlicePoint", source.member("SlicePoint"), false, 0, g.LabelHeight);
     const double left = source.member("leftoffset");
+    inside("leftoffset", left, true, -pageWidth, pageWidth);
+    inside("FlashWidth", source.member("FlashWidth"), true, 1, pageWidth);
     const std::int32_t right = wholeTwips(userTwips(left + source.member("FlashWidth"), true));
-    const std::int32_t bottom = wholeTwips(userTwips(source.member("flashheight"), false));
+    const std::int32_t bottom =
+        wholeTwips(inside("flashheight", source.member("flashheight"), false, 1, pageHeight));
     const HDC hdc = printer_.hdc();
+    f.across = static_cast<std::int16_t>(across);
+    f.FlashOffsets = std::move(offsets);
+    f.SlicePoint = static_cast<float>(wholeTwips(slice));
     f.window = RECT{0, 0, right, bottom};
     f.viewport = RECT{0, 0, wholeTwips(right * double(gdi::GetDeviceCaps(hdc, LOGPIXELSX)) / 1440),
                       wholeTwips(bottom * double(gdi::GetDeviceCaps(hdc, LOGPIXELSY)) / 1440)};
     f.FlashLeftOffset = static_cast<float>(userTwips(left, true));
+    f.FlashMode = true;
 }
 
 Variant LabelPrinter::SetFlashMode(Object& o) {
@@ -119,14 +144,19 @@ void LabelPrinter::recordAcrossSlice(PrintableElement& element, bool printNormal
     }
 }
 
-void LabelPrinter::playFlash(HDC hdc, HENHMETAFILE flashMeta, int column, int row) {
+const FlashOffset& LabelPrinter::flashOffset(int column, int row) const {
     const FlashState& f = flash_;
     if (column < 0 || row < 0 || column >= f.across ||
         static_cast<std::size_t>(row * f.across + column) >= f.FlashOffsets.size())
         throw HostError(subscriptOutOfRange, "Subscript out of range: no flash offset for slot (" +
                                                  std::to_string(column) + ", " +
                                                  std::to_string(row) + ")");
-    const FlashOffset& o = f.FlashOffsets[static_cast<std::size_t>(row * f.across + column)];
+    return f.FlashOffsets[static_cast<std::size_t>(row * f.across + column)];
+}
+
+void LabelPrinter::playFlash(HDC hdc, HENHMETAFILE flashMeta, int column, int row) {
+    const FlashState& f = flash_;
+    const FlashOffset& o = flashOffset(column, row);
     const std::int32_t fx =
         wholeTwips(-double(geometry_.FirstLeft) - o.x + double(f.FlashLeftOffset));
     const std::int32_t fy = wholeTwips(-double(geometry_.FirstTop) - o.y);

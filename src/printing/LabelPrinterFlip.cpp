@@ -115,29 +115,34 @@ bool LabelPrinter::PrintFlipMetas(HENHMETAFILE normalMeta, HENHMETAFILE flippedM
             ~ClipRemover() { gdi::SelectClipRgn(hdc, 0); }
         } const removeClip{hdc};
         const RECT printableArea{0, 0, geometry_.PageWidthTwips, geometry_.PageHeightTwips};
-        for (std::int32_t i = 1; i <= quan; ++i) {
-            if (run_.PageToStart) {
-                const std::int32_t copied = startSheet(hdc, quan - i + 1);
-                i += copied;
-                played += copied;
+        recordingFailure([&] {
+            for (std::int32_t i = 1; i <= quan; ++i) {
+                if (run_.PageToStart) {
+                    const std::int32_t copied = startSheet(hdc, quan - i + 1);
+                    i += copied;
+                    played += copied;
+                }
+                if (!run_.pageOpen) failPrinter("no page is open; was the run started?");
+                const bool turned = flip_.FlipNext;
+                // A slot without its flash offset fails before anything of it is drawn.
+                if (flash_.FlashMode)
+                    flashOffset(run_.CurrentColumn - (turned ? 1 : 2), run_.CurrentRow - 1);
+                if (turned)
+                    placeSlot(hdc, run_.LabelX + flip_.FlipDX, run_.LabelY + flip_.FlipDY);
+                else
+                    placeSlot(hdc, run_.LabelX, run_.LabelY);
+                gdi::PlayEnhMetaFile(hdc, turned ? flippedMeta : normalMeta, printableArea);
+                // The column counts both members of the pair.
+                if (flash_.FlashMode)
+                    playFlash(hdc, flashMeta, run_.CurrentColumn - (turned ? 1 : 2),
+                              run_.CurrentRow - 1);
+                run_.PageHasLabels = true;
+                // A pair takes its slot only once both members are down.
+                if (turned) advanceSlot(hdc, 2);
+                ++played;
+                flip_.FlipNext = !flip_.FlipNext;
             }
-            if (!run_.pageOpen) failPrinter("no page is open; was the run started?");
-            const bool turned = flip_.FlipNext;
-            if (turned)
-                placeSlot(hdc, run_.LabelX + flip_.FlipDX, run_.LabelY + flip_.FlipDY);
-            else
-                placeSlot(hdc, run_.LabelX, run_.LabelY);
-            gdi::PlayEnhMetaFile(hdc, turned ? flippedMeta : normalMeta, printableArea);
-            // The column counts both members of the pair.
-            if (flash_.FlashMode)
-                playFlash(hdc, flashMeta, run_.CurrentColumn - (turned ? 1 : 2),
-                          run_.CurrentRow - 1);
-            run_.PageHasLabels = true;
-            ++played;
-            // A pair takes its slot only once both members are down.
-            if (turned) advanceSlot(hdc, 2);
-            flip_.FlipNext = !flip_.FlipNext;
-        }
+        });
     });
     return false;
 }

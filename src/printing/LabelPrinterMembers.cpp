@@ -144,6 +144,52 @@ const MemberTable<LabelPrinter>& LabelPrinter::memberTable() {
             return Variant();
         });
         t.method("Benddoc", {}, V::Boolean, [](E& e, Args) { return Variant(e.Benddoc()); });
+
+        // The calibration sheets; their arguments are the caller's variables.
+        const auto flag = [](const Variant& v) { return v.toBool().value(); };
+        const auto whole = [](const Variant& v) { return v.toLong().value(); };
+        t.method("CalibrateA4", {"theDeviceName"}, V::Boolean, [=](E& e, Args a) {
+            std::string device = text(a[0]);
+            const bool printed = e.CalibrateA4(device);
+            a[0] = Variant(device);
+            return Variant(printed);
+        });
+        t.method("CalibrateCustom", {"theDeviceName", "lLandscape", "el", "et"}, V::Boolean,
+                 [=](E& e, Args a) {
+                     std::string device = text(a[0]);
+                     bool landscape = flag(a[1]);
+                     std::int32_t left = whole(a[2]);
+                     std::int32_t top = whole(a[3]);
+                     const bool printed = e.CalibrateCustom(device, landscape, left, top);
+                     a[0] = Variant(device);
+                     a[1] = Variant(landscape);
+                     a[2] = Variant(left);
+                     a[3] = Variant(top);
+                     return Variant(printed);
+                 });
+        t.method("PrintReferenceSheet",
+                 {"theDeviceName", "lLegal", "lLandscape", "lCorrect", "el", "et", "EW", "EH"},
+                 V::Boolean, [=](E& e, Args a) {
+                     std::string device = text(a[0]);
+                     bool legal = flag(a[1]);
+                     bool landscape = flag(a[2]);
+                     bool correct = flag(a[3]);
+                     float left = single(a[4]);
+                     float top = single(a[5]);
+                     float widthScale = single(a[6]);
+                     float heightScale = single(a[7]);
+                     const bool printed = e.PrintReferenceSheet(device, legal, landscape, correct,
+                                                                left, top, widthScale, heightScale);
+                     a[0] = Variant(device);
+                     a[1] = Variant(legal);
+                     a[2] = Variant(landscape);
+                     a[3] = Variant(correct);
+                     a[4] = Variant(left);
+                     a[5] = Variant(top);
+                     a[6] = Variant(widthScale);
+                     a[7] = Variant(heightScale);
+                     return Variant(printed);
+                 });
         return t;
     }();
     return table;

@@ -74,6 +74,7 @@ bool LabelPrinter::StartRun(const std::string& s) {
         run_.SheetsPrinted = 0;
         run_.LabelsPrinted = 0;
         run_.stopped.reset();
+        run_.failed.reset();
         run_.pageOpen = false;
         started = gdi::StartDoc(hdc, doc) > 0;
         if (started) run_.PageToStart = true;
@@ -128,7 +129,7 @@ void LabelPrinter::KillRun() {
 bool LabelPrinter::PrintLabel(LabelForm& xlabel, std::int16_t quan) {
     bool result = false;
     guarded(host_, "LabelPrinter:PrintLabel", [&] {
-        if (run_.stopped) return; // a stopped run prints nothing more
+        if (run_.stopped || run_.failed) return; // a stopped run prints nothing more
         const std::int32_t controls = xlabel.ControlCount();
         bool perImpression = false;
         if (controls != 0)
@@ -157,6 +158,9 @@ bool LabelPrinter::PrintLabel(LabelForm& xlabel, std::int16_t quan) {
             played = step.played;
         }
         run_.LabelsPrinted += played;
+        if (played < quan && !run_.stopped && !run_.failed)
+            run_.failed = "the printer took " + std::to_string(played) + " of " +
+                          std::to_string(quan) + " labels";
         // A counter advances for labels that were printed, never for a run the printer took
         // nothing of; quantity 0 steps it on purpose (a spoiled number is skipped, never reused).
         if (controls > 0 && (played > 0 || quan == 0)) {
@@ -373,20 +377,37 @@ void LabelPrinter::playSlotsWith(const SlotDrawer& draw, std::int16_t quan, HENH
         ~ClipRemover() { gdi::SelectClipRgn(hdc, 0); }
     } const removeClip{hdc};
     const RECT printableArea{0, 0, geometry_.PageWidthTwips, geometry_.PageHeightTwips};
-    for (std::int32_t i = 1; i <= quan; ++i) {
-        if (run_.PageToStart) {
-            const std::int32_t copied = startSheet(hdc, quan - i + 1);
-            i += copied;
-            played += copied;
+    recordingFailure([&] {
+        for (std::int32_t i = 1; i <= quan; ++i) {
+            if (run_.PageToStart) {
+                const std::int32_t copied = startSheet(hdc, quan - i + 1);
+                i += copied;
+                played += copied;
+            }
+            if (!run_.pageOpen) failPrinter("no page is open; was the run started?");
+            // A slot without its flash offset fails before anything of it is drawn.
+            if (flash_.FlashMode) flashOffset(run_.CurrentColumn - 1, run_.CurrentRow - 1);
+            placeSlot(hdc, run_.LabelX, run_.LabelY);
+            draw(hdc, printableArea);
+            run_.PageHasLabels = true;
+            if (flash_.FlashMode)
+                playFlash(hdc, flashMeta, run_.CurrentColumn - 1, run_.CurrentRow - 1);
+            // Counted once its sheet is out, when it is the sheet's last slot.
+            advanceSlot(hdc, 1);
+            ++played;
         }
-        if (!run_.pageOpen) failPrinter("no page is open; was the run started?");
-        placeSlot(hdc, run_.LabelX, run_.LabelY);
-        draw(hdc, printableArea);
-        run_.PageHasLabels = true;
-        if (flash_.FlashMode)
-            playFlash(hdc, flashMeta, run_.CurrentColumn - 1, run_.CurrentRow - 1);
-        ++played;
-        advanceSlot(hdc, 1);
+    });
+}
+
+void LabelPrinter::recordingFailure(const std::function<void()>& slots) {
+    try {
+        slots();
+    } catch (const std::exception& e) {
+        if (!run_.failed) run_.failed = e.what();
+        throw;
+    } catch (...) {
+        if (!run_.failed) run_.failed = "the printer failed";
+        throw;
     }
 }
 

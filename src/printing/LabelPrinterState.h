@@ -86,6 +86,10 @@ struct RunState {
     std::int32_t LabelsPrinted = 0; // labels handed to the printer in this run
     // Set when an element could not print the next label; the run prints nothing more.
     std::optional<RunStop> stopped;
+    // Set when the printer could not take a label (a page that could not be started or
+    // written, a slot that failed): why. The run prints nothing more, so a paced run that asks
+    // again ends instead of failing the same way for ever.
+    std::optional<std::string> failed;
 };
 
 // Labels printed head to head in pairs.

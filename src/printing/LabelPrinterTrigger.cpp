@@ -19,10 +19,17 @@ namespace {
 
 constexpr std::string_view settingsKey = "Software\\Brightwell\\Packline\\1.0\\ExternalTrigger\\";
 
-std::chrono::milliseconds wholeMilliseconds(double ms) {
-    const auto whole = toInt32(ms);
-    if (!whole) throw HostError(err::overflow, "Overflow");
-    return std::chrono::milliseconds(*whole);
+constexpr std::int32_t invalidProcedureCall = 5;
+// The timers count whole milliseconds; a minute is the longest a sensor waits sensibly.
+constexpr double longestMilliseconds = 60000;
+
+// `ms` as the timers take it, refused (naming `what`) outside [lowest, a minute].
+std::chrono::milliseconds wholeMilliseconds(double ms, std::string_view what, double lowest) {
+    if (!(ms >= lowest && ms <= longestMilliseconds))
+        throw HostError(invalidProcedureCall, "Invalid procedure call: " + std::string(what) + " " +
+                                                  numberText(ms) + " is outside " +
+                                                  numberText(lowest) + " to 60000 milliseconds");
+    return std::chrono::milliseconds(*toInt32(ms));
 }
 
 } // namespace
@@ -48,10 +55,21 @@ double LabelPrinter::GetRegKey(std::string_view name) {
 Variant LabelPrinter::SetExternalTrigger(bool TriggerSetting) {
     trigger_.ExternalTrigger = TriggerSetting;
     if (TriggerSetting) {
-        const auto mode = toInt16(GetRegKey("PrinterMode"));
-        trigger_.TriggerMode = mode.value_or(0);
-        trigger_.TriggerLength = static_cast<float>(GetRegKey("PrintTriggerLength"));
-        minElapse_.setInterval(wholeMilliseconds(trigger_.TriggerLength));
+        // A mode the setting cannot hold is refused, not taken for normal mode.
+        const double setting = GetRegKey("PrinterMode");
+        const auto mode = toInt16(setting);
+        if (!mode)
+            throw HostError(invalidProcedureCall,
+                            "Invalid procedure call: the registry setting "
+                            "ExternalTrigger\\PrinterMode is " +
+                                numberText(setting) +
+                                "; it takes 0 (normal mode) or a whole number from -32768 to "
+                                "32767 other than 0 (queue mode)");
+        const double length = GetRegKey("PrintTriggerLength");
+        minElapse_.setInterval(wholeMilliseconds(
+            length, "the registry setting ExternalTrigger\\PrintTriggerLength", 0));
+        trigger_.TriggerMode = *mode;
+        trigger_.TriggerLength = static_cast<float>(length);
         trigger_.PackCount = 0;
         comm_->setDtr(trigger_.TriggerMode != 0);
     } else {
@@ -86,7 +104,8 @@ Variant LabelPrinter::testtheory() {
 }
 
 Variant LabelPrinter::SetTimerLag(float LagSetting) {
-    timer_.setInterval(wholeMilliseconds(LagSetting));
+    // A lag under a millisecond never ticks: the sensor would be deaf.
+    timer_.setInterval(wholeMilliseconds(LagSetting, "the trigger lag", 1));
     return {};
 }
 

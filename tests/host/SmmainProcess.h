@@ -45,6 +45,7 @@ public:
     void start() {
         const std::string outFile = (folder_ / ".smmain.out").string();
         const std::string errFile = (folder_ / ".smmain.err").string();
+        dataHome_ = "XDG_DATA_HOME=" + (folder_ / ".data").string();
         std::vector<std::string> argv{BW_SMMAIN};
         argv.insert(argv.end(), args_.begin(), args_.end());
         pid_ = ::fork();
@@ -54,6 +55,8 @@ public:
         if (!std::freopen(outFile.c_str(), "w", stdout) ||
             !std::freopen(errFile.c_str(), "w", stderr))
             ::_exit(127);
+        // Its data home is the folder's own unless the test names one.
+        ::putenv(const_cast<char*>(dataHome_.c_str()));
         for (const std::string& e : env_) ::putenv(const_cast<char*>(e.c_str()));
         if (fileSizeLimit_ != 0) {
             const rlimit limit{fileSizeLimit_, fileSizeLimit_};
@@ -68,10 +71,37 @@ public:
     }
 
     void kill() { ::kill(pid_, SIGKILL); }
+    void signal(int number) { ::kill(pid_, number); }
+
+    // As wait(), but a run still going after `limit` is killed (signal SIGKILL in the result):
+    // for runs that once never ended.
+    SmmainResult waitAtMost(std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        int status = 0;
+        while (::waitpid(pid_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() >= end) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return ended(status);
+    }
 
     SmmainResult wait() {
         int status = 0;
         ::waitpid(pid_, &status, 0);
+        return ended(status);
+    }
+
+    SmmainResult run() {
+        start();
+        return wait();
+    }
+
+private:
+    SmmainResult ended(int status) {
         pid_ = -1;
         SmmainResult r;
         if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
@@ -81,15 +111,10 @@ public:
         return r;
     }
 
-    SmmainResult run() {
-        start();
-        return wait();
-    }
-
-private:
     std::filesystem::path folder_;
     std::vector<std::string> args_;
     std::vector<std::string> env_;
+    std::string dataHome_;
     rlim_t fileSizeLimit_ = 0;
     pid_t pid_ = -1;
 };

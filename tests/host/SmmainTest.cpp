@@ -129,7 +129,8 @@ TEST_F(SmmainTest, UnknownPrinterListsTheInstalledOnes) {
         { "name": "Thermal 203", "port": "thermal.png", "format": "png", "dpi": [203, 203] } ] })";
     const SmmainResult r = smmain({"print", "food-label.json", "--printer", "Nope"});
     EXPECT_EQ(r.exitCode, 4);
-    EXPECT_NE(r.err.find("Invalid Printer Name: Nope"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("no printer is named \"Nope\""), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Invalid Printer Name"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("installed printers:\n  PDF\n  Thermal 203"), std::string::npos) << r.err;
     EXPECT_EQ(fileText(label), original);
 
@@ -140,21 +141,24 @@ TEST_F(SmmainTest, UnknownPrinterListsTheInstalledOnes) {
         << list.out;
 }
 
-TEST_F(SmmainTest, QuantitiesBelowOnePrintNothingAndSaySo) {
-    struct Case {
-        const char* quantity;
-        int exitCode;
-    };
-    for (const Case c : {Case{"0", 0}, Case{"-1", 2}}) {
-        SCOPED_TRACE(c.quantity);
+TEST_F(SmmainTest, QuantitiesBelowOneAreRefused) {
+    // A count of 0 is not a request: it would still step the counters.
+    for (const char* quantity : {"0", "-1", "40000"}) {
+        SCOPED_TRACE(quantity);
         const SmmainResult r =
-            smmain({"print", "food-label.json", "-n", c.quantity, "-o", "labels.pdf"});
-        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
-        EXPECT_EQ(r.out, "nothing printed: the quantity is " + std::string(c.quantity) + "\n");
+            smmain({"print", "food-label.json", "-n", quantity, "-o", "labels.pdf"});
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_NE(r.err.find("32767"), std::string::npos) << r.err;
         EXPECT_FALSE(std::filesystem::exists(dir.path() / "labels.pdf"));
         EXPECT_EQ(fileText(label), original);
     }
-    EXPECT_EQ(smmain({"print", "food-label.json", "-n", "40000"}).exitCode, 2);
+    // An output file whose name says another format than the printer writes.
+    const SmmainResult named = smmain({"print", "food-label.json", "-o", "labels.png"});
+    EXPECT_EQ(named.exitCode, 2);
+    EXPECT_NE(named.err.find("PDF writes PDF, so the file name must end in .pdf"),
+              std::string::npos)
+        << named.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "labels.png"));
 }
 
 TEST_F(SmmainTest, OutputThatCannotBeWrittenLeavesTheCountersAlone) {
@@ -251,11 +255,14 @@ TEST_F(SmmainTest, SkipStepsTheCountersWithoutPrinting) {
     EXPECT_EQ(occurrences(pdfText("next.pdf"), "Lot 0042"), 1);
 
     const std::string before = fileText(label);
-    for (const char* bad : {"-1", "40000"}) {
+    for (const char* bad : {"0", "-1", "40000"}) {
         EXPECT_EQ(smmain({"skip", "food-label.json", "-n", bad}).exitCode, 2) << bad;
         EXPECT_EQ(fileText(label), before) << bad;
     }
     EXPECT_EQ(smmain({"skip", "missing.json"}).exitCode, 3);
+    // Without a count, one label is skipped.
+    ASSERT_EQ(smmain({"skip", "food-label.json"}).exitCode, 0);
+    EXPECT_EQ(tokenText(), "Lot [+]0044");
 }
 
 // The first column and row with ink on a page rendered at renderDpi.

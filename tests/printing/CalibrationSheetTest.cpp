@@ -229,3 +229,26 @@ TEST_F(CalibrationSheet, A4SheetStopsWhenThePrinterRefusesA4) {
     EXPECT_NE(log().find("LabelPrinter:Calibrate A4"), std::string::npos);
     EXPECT_EQ(CurrentPrinter::instance().profile().name, "Letter Only");
 }
+
+TEST_F(CalibrationSheet, TheSheetsAreCallableByName) {
+    LabelPrinter engine(host);
+    std::vector<Variant> a4{Variant(std::string("Zero"))};
+    EXPECT_TRUE(engine.callMethod("CalibrateA4", a4).toBool().value());
+    std::vector<Variant> custom{Variant(std::string("Zero")), Variant(false),
+                                Variant(std::int32_t{2}), Variant(std::int32_t{3})};
+    EXPECT_TRUE(engine.callMethod("CalibrateCustom", custom).toBool().value());
+    // Without a correction the caller's values come back reset, through its variables.
+    std::vector<Variant> reference{Variant(std::string("Zero")),
+                                   Variant(false),
+                                   Variant(false),
+                                   Variant(false),
+                                   Variant(1.5f),
+                                   Variant(2.0f),
+                                   Variant(1.1f),
+                                   Variant(0.9f)};
+    EXPECT_TRUE(engine.callMethod("PrintReferenceSheet", reference).toBool().value());
+    EXPECT_EQ(reference[4].toSingle().value(), 0);
+    EXPECT_EQ(reference[6].toSingle().value(), 1);
+    std::vector<Variant> missing{Variant(std::string("No Such Printer"))};
+    EXPECT_FALSE(engine.callMethod("CalibrateA4", missing).toBool().value());
+}

@@ -90,3 +90,20 @@ TEST_F(LabelPrinterFlash, ElementsAreSplitAtTheSliceAndTheFlashPlaysAtItsOffset)
     EXPECT_EQ(countOf(trace, "PlayEnhMetaFile"), 4u);
     EXPECT_TRUE(engine.EndRun());
 }
+
+TEST_F(LabelPrinterFlash, SettingsOffTheSheetLeaveFlashModeOff) {
+    struct Case {
+        float slice, width, height;
+        const char* named;
+    } const cases[] = {{1e30f, 60, 15, "SlicePoint"},
+                       {50, 60, 15, "SlicePoint"}, // below the 38 mm label
+                       {20, 1e30f, 15, "FlashWidth"},
+                       {20, 60, -15, "flashheight"}};
+    for (const Case& c : cases) {
+        LabelPrinter engine(host);
+        ASSERT_TRUE(setUpPage(engine, Sheet{}));
+        engine.TSetFlashMode(c.slice, c.width, c.height);
+        EXPECT_FALSE(engine.flash().FlashMode) << c.named;
+        EXPECT_NE(log().find(std::string("flash ") + c.named), std::string::npos) << c.named;
+    }
+}

@@ -528,3 +528,30 @@ TEST_F(LabelPrinterRun, LateBoundCallsWriteBackTheirArguments) {
         EXPECT_EQ(e.number(), err::typeMismatch);
     }
 }
+
+TEST_F(LabelPrinterRun, ALabelThePrinterCannotTakeEndsTheRunThere) {
+    // One label a sheet on a raster printer; the second sheet's file cannot be made.
+    LabelPrinter engine(host);
+    Sheet sheet;
+    sheet.printer = "Raster 100";
+    sheet.across = 1;
+    sheet.down = 1;
+    ASSERT_TRUE(setUpPage(engine, sheet));
+    fs::create_directory(out("raster-2.png"));
+    FakeForm form = oneElementForm();
+    ASSERT_TRUE(engine.StartRun("roll"));
+    engine.PrintLabel(form, 1);
+    EXPECT_FALSE(engine.run().failed);
+    engine.PrintLabel(form, 1);
+    // The label whose sheet was not written is not counted, and its counter stays.
+    EXPECT_EQ(engine.run().LabelsPrinted, 1);
+    ASSERT_TRUE(engine.run().failed);
+    EXPECT_EQ(*engine.run().failed, "Printer error: the page could not be written");
+    const std::size_t drawn = form.journal.size();
+    // Asked again, as a paced run would for the next pack: nothing more is tried.
+    for (int i = 0; i < 100; ++i) engine.PrintLabel(form, 1);
+    EXPECT_EQ(form.journal.size(), drawn);
+    EXPECT_EQ(engine.run().LabelsPrinted, 1);
+    engine.EndRun();
+    EXPECT_TRUE(fs::exists(out("raster-1.png")));
+}

@@ -265,3 +265,30 @@ TEST_F(LabelPrinterTrigger, LateBoundMembers) {
     engine.callMethod("SetTimerLag", std::span<Variant>(&lag, 1));
     EXPECT_EQ(engine.timerLag(), 100ms);
 }
+
+TEST_F(LabelPrinterTrigger, SettingsOutOfRangeAreRefusedNotTakenForOthers) {
+    // A mode a 16-bit setting cannot hold is not normal mode, and a lag under a millisecond
+    // would never tick: the sensor would be deaf.
+    setting("PrinterMode", "70000");
+    try {
+        engine.SetExternalTrigger(true);
+        ADD_FAILURE() << "PrinterMode 70000 was taken";
+    } catch (const HostError& e) {
+        EXPECT_NE(std::string(e.what()).find("PrinterMode is 70000"), std::string::npos)
+            << e.what();
+    }
+    setting("PrinterMode", "0");
+    setting("PrintTriggerLength", "-5");
+    EXPECT_THROW(engine.SetExternalTrigger(true), HostError);
+    for (const float lag : {0.0f, 0.4f, -1.0f, 60001.0f}) {
+        try {
+            engine.SetTimerLag(lag);
+            ADD_FAILURE() << "lag " << lag << " was taken";
+        } catch (const HostError& e) {
+            EXPECT_NE(std::string(e.what()).find("1 to 60000 milliseconds"), std::string::npos)
+                << e.what();
+        }
+    }
+    engine.SetTimerLag(1);
+    EXPECT_EQ(engine.timerLag(), std::chrono::milliseconds(1));
+}

@@ -166,9 +166,18 @@ PrivateCups::~PrivateCups() {
     if (!root_.empty()) fs::remove_all(root_, ec);
 }
 
+void PrivateCups::freeze() {
+    if (pid_ > 0) ::kill(pid_, SIGSTOP);
+}
+
+void PrivateCups::thaw() {
+    if (pid_ > 0) ::kill(pid_, SIGCONT);
+}
+
 void PrivateCups::stop() {
     if (pid_ <= 0) return;
     ::kill(pid_, SIGTERM);
+    ::kill(pid_, SIGCONT); // a frozen server ends too
     int status = 0;
     for (int i = 0; i < 250 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i)
         std::this_thread::sleep_for(20ms);

@@ -40,6 +40,9 @@ public:
     std::string jobAttribute(int jobId, const std::string& name) const;
     // Stops the server now (to test a server that went away).
     void stop();
+    // Freezes the server (it takes connections and never answers), and lets it go on.
+    void freeze();
+    void thaw();
 
 private:
     std::filesystem::path root_;

@@ -2,12 +2,14 @@
 
 #include "framework/base/HostError.h"
 #include "framework/platform/DataDirectory.h"
+#include "framework/platform/LogRepeats.h"
 #include "framework/platform/UniqueFd.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace bw {
@@ -27,6 +29,7 @@ HostError fileError(int error, const std::string& path) {
     case EROFS:
         return HostError(err::permissionDenied, "Permission denied: " + where);
     case ENOSPC:
+    case EFBIG:
         return HostError(err::diskFull, "Disk full: " + where);
     default:
         return HostError(err::pathFileAccess, "Path/File access error: " + where);
@@ -87,6 +90,14 @@ std::string FileLogger::GetSMDataDirectory() const {
 void FileLogger::append(std::string_view text) const {
     UniqueFd fd(::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
     if (!fd) throw fileError(errno, path_);
+    struct stat facts {};
+    if (::fstat(fd.get(), &facts) == 0 && S_ISREG(facts.st_mode) && facts.st_size > 0 &&
+        facts.st_size + static_cast<std::int64_t>(text.size()) > maxBytes) {
+        // Full: the old entries move aside once, and the file starts again.
+        if (::rename(path_.c_str(), (path_ + ".1").c_str()) != 0) throw fileError(errno, path_);
+        fd = UniqueFd(::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+        if (!fd) throw fileError(errno, path_);
+    }
     // One write per entry, so concurrent writers interleave whole entries.
     for (std::size_t done = 0; done < text.size();) {
         const ssize_t n = ::write(fd.get(), text.data() + done, text.size() - done);
@@ -103,6 +114,10 @@ bool FileLogger::WriteEntry(const ErrorInfo& error, std::string_view tag) {
                          msgbox::okOnly);
         return false;
     }
+    // Written once; its repeats are counted for writeRepeats().
+    if (!LogRepeats::first(path_,
+                           "Source: " + error.source + ", Description: " + error.description))
+        return false;
     std::string entry;
     const auto line = [&](std::string_view a, std::string_view b = {}) {
         entry.append(a).append(b).append(lineEnd);
@@ -115,6 +130,20 @@ bool FileLogger::WriteEntry(const ErrorInfo& error, std::string_view tag) {
     line(std::string(30, '-'));
     append(entry);
     return false;
+}
+
+void FileLogger::writeRepeats(HostServices& host) {
+    for (const LogRepeats::Repeat& r : LogRepeats::take()) {
+        FileLogger log(host);
+        log.setFileName(r.file);
+        try {
+            log.append(host.generalDateNow() + ": repeated " + std::to_string(r.more) +
+                       " more time" + (r.more == 1 ? "" : "s") + ": " + r.entry +
+                       std::string(lineEnd));
+        } catch (const HostError&) {
+            // A log that cannot be written loses its count, and nothing else.
+        }
+    }
 }
 
 Variant FileLogger::dwrite(std::string_view text) {

@@ -35,7 +35,12 @@ ErrorInfo currentErrorInfo() {
 void reportFailure(HostServices& host, std::string_view tag, std::string_view alert) {
     const ErrorInfo error = currentErrorInfo();
     if (!alert.empty()) host.messageBox(alert, msgbox::okOnly);
-    FileLogger(host).WriteEntry(error, tag);
+    try {
+        FileLogger(host).WriteEntry(error, tag);
+    } catch (const HostError& e) {
+        // A full disk takes the report, not the operation that failed: a run still ends.
+        if (e.number() != err::diskFull) throw;
+    }
 }
 
 } // namespace bw

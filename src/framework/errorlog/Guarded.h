@@ -4,7 +4,8 @@
 // operation returns its fallback. Our HostError keeps its number, source and description; a
 // standard exception is logged with the runtime number its kind matches (5, 6, 7 or 9) and its
 // message. If the log itself cannot be written, that failure reaches the caller, as the log's
-// rule says; the element keeps whatever state the body left.
+// rule says, but for a full disk, which loses the report only; the element keeps whatever
+// state the body left.
 //
 //   return guarded(host_, "AutoText:FitsOK", false, [&] { return fits(hdc); });
 //   guardedAlert(host_, "AutoText:LPrint", "AutoText:LPRINT:HitError", [&] { print(hdc); });

@@ -81,6 +81,13 @@ void LinuxSerialPort::open(int portNumber) {
     if (::tcgetattr(fd.get(), &settings) != 0 || ::ioctl(fd.get(), TIOCEXCL) != 0)
         throw HostError(err::commPortInvalid, "Invalid port number " + std::to_string(portNumber) +
                                                   " (" + path + " is not a serial port)");
+    // A sensor on a device whose lines cannot be read would never report a pack.
+    if (int bits = 0; ::ioctl(fd.get(), TIOCMGET, &bits) != 0) {
+        const std::string why = std::strerror(errno);
+        throw HostError(err::commPortInvalid, "Invalid port number " + std::to_string(portNumber) +
+                                                  " (" + path +
+                                                  ": its modem lines cannot be read: " + why + ")");
+    }
     // Raw 9600 8N1; CLOCAL keeps a dropping CD from hanging up the line we only watch.
     ::cfmakeraw(&settings);
     ::cfsetispeed(&settings, B9600);
@@ -164,7 +171,11 @@ int LinuxSerialPort::modemBits() const {
     if (!fd_) throw notOpen();
     if (!lostReason().empty()) throw HostError(err::commPortInvalid, lostReason());
     int bits = 0;
-    if (::ioctl(fd_.get(), TIOCMGET, &bits) != 0) return 0;
+    // Not "every line off": a sensor read that fails must not look like no pack.
+    if (::ioctl(fd_.get(), TIOCMGET, &bits) != 0)
+        throw HostError(err::commPortInvalid,
+                        "COM" + std::to_string(number_) +
+                            ": its modem lines cannot be read: " + std::strerror(errno));
     return bits;
 }
 
@@ -193,7 +204,9 @@ void LinuxSerialPort::poll() {
     if (!fd_ || !lostReason().empty()) return;
     int bits = 0;
     if (::ioctl(fd_.get(), TIOCMGET, &bits) != 0) {
-        if (errno == EIO || errno == ENODEV || errno == ENXIO) lose(std::strerror(errno));
+        // Whatever the reason, a port whose lines cannot be read paces nothing: the run ends.
+        if (errno != EINTR)
+            lose(std::string("its modem lines cannot be read: ") + std::strerror(errno));
         return;
     }
     const int changed = bits ^ lastBits_;

@@ -8,6 +8,8 @@
 #include <cups/cups.h>
 #include <memory>
 #include <span>
+#include <string_view>
+#include <thread>
 
 namespace bw {
 
@@ -17,6 +19,11 @@ struct HttpClose {
     void operator()(http_t* h) const { httpClose(h); }
 };
 using Http = std::unique_ptr<http_t, HttpClose>;
+
+struct IppDelete {
+    void operator()(ipp_t* i) const { ippDelete(i); }
+};
+using Ipp = std::unique_ptr<ipp_t, IppDelete>;
 
 struct DestInfoFree {
     void operator()(cups_dinfo_t* i) const { cupsFreeDestInfo(i); }
@@ -42,14 +49,28 @@ private:
 };
 
 constexpr int connectTimeoutMs = 10000;
+constexpr double answerTimeoutSeconds = 10;
+
+// A server that stops answering is given up on, not waited for again.
+int giveUp(http_t*, void*) {
+    return 0;
+}
 
 Http connectToServer() {
-    return Http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                             connectTimeoutMs, nullptr));
+    Http http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                           connectTimeoutMs, nullptr));
+    if (http) httpSetTimeout(http.get(), answerTimeoutSeconds, giveUp, nullptr);
+    return http;
 }
 
 std::string unreachable() {
     return "the print server at " + CupsQueues::serverName() + " cannot be reached";
+}
+
+// Why the last request on the connection failed, naming the server.
+std::string noAnswer() {
+    return "the print server at " + CupsQueues::serverName() + " did not answer (" +
+           cupsLastErrorString() + ")";
 }
 
 // The paper codes of the sizes every driver knows; other media get stock codes from 257 on.
@@ -151,6 +172,11 @@ CupsQueues::Listing CupsQueues::list(const Fallback& fallback) {
         return listing;
     }
     const DestList dests(http.get());
+    if (dests.all().empty() && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE &&
+        cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND) {
+        listing.problem = noAnswer();
+        return listing;
+    }
     for (cups_dest_t& dest : dests.all()) {
         const DestInfo info(cupsCopyDestInfo(http.get(), &dest));
         std::optional<PrinterProfile> facts =
@@ -198,6 +224,58 @@ CupsQueues::Listing CupsQueues::list(const Fallback& fallback) {
         listing.queues.push_back(std::move(p));
     }
     return listing;
+}
+
+std::string CupsQueues::follow(int jobId, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    const Http http = connectToServer();
+    if (!http) return "sent; " + unreachable() + " to say what became of the job";
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                     "/jobs/%d", jobId);
+    static const char* const wanted[] = {"job-state", "job-state-reasons"};
+    int state = IPP_JSTATE_PENDING;
+    std::string reasons;
+    for (;;) {
+        ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                     cupsUser());
+        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2,
+                      nullptr, wanted);
+        const Ipp response(cupsDoRequest(http.get(), request, "/"));
+        if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE)
+            return "sent; " + noAnswer() + " when asked what became of the job";
+        if (ipp_attribute_t* a = ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM))
+            state = ippGetInteger(a, 0);
+        reasons.clear();
+        if (ipp_attribute_t* a =
+                ippFindAttribute(response.get(), "job-state-reasons", IPP_TAG_KEYWORD))
+            for (int i = 0; i < ippGetCount(a); ++i)
+                if (const char* r = ippGetString(a, i, nullptr); r && std::string_view(r) != "none")
+                    reasons += (reasons.empty() ? "" : ", ") + std::string(r);
+        if (state >= IPP_JSTATE_CANCELED || std::chrono::steady_clock::now() >= end) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const std::string why = reasons.empty() ? std::string() : " (" + reasons + ")";
+    switch (state) {
+    case IPP_JSTATE_COMPLETED:
+        return "sent: completed by the server";
+    case IPP_JSTATE_ABORTED:
+        return "sent, then aborted by the server" + why;
+    case IPP_JSTATE_CANCELED:
+        return "sent, then cancelled" + why;
+    case IPP_JSTATE_HELD:
+        return "sent: held" + why;
+    default: {
+        const char* name = state == IPP_JSTATE_PROCESSING ? "printing"
+                           : state == IPP_JSTATE_STOPPED  ? "stopped"
+                                                          : "pending";
+        return "sent: still " + std::string(name) + " after " +
+               std::to_string(std::chrono::duration_cast<std::chrono::seconds>(limit).count()) +
+               " s" + why;
+    }
+    }
 }
 
 JobOutcome CupsQueues::submit(std::string_view queue, const SpooledDocument& document) {

@@ -6,6 +6,7 @@
 #include "framework/gdi/PrintJob.h"
 #include "framework/gdi/PrinterProfile.h"
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -29,6 +30,11 @@ public:
     // Sends `document` to `queue` as one job: created, its one document streamed, finished.
     // A job the server refuses is cancelled, so nothing half-sent prints.
     static JobOutcome submit(std::string_view queue, const SpooledDocument& document);
+    // What the server says of job `jobId`, asked until the job is completed, aborted or
+    // cancelled or `limit` has passed: "sent: completed by the server", "sent, then aborted by
+    // the server (...)", "sent: still pending after 10 s (printer-stopped)". Completed means the
+    // server delivered the job to the printer, not that ink reached a label.
+    static std::string follow(int jobId, std::chrono::milliseconds limit);
     // The server asked, as people write it ("localhost:631" or a socket path).
     static std::string serverName();
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
@@ -160,9 +161,43 @@ PrinterCatalog PrinterCatalog::fromFile(const std::filesystem::path& printersFil
     return c;
 }
 
+namespace {
+
+// The reading a ReadOnce scope keeps; the one piece of state this room keeps for a process.
+struct ReadingOnce {
+    std::mutex mutex;
+    bool active = false;
+    std::optional<PrinterCatalog> catalog;
+};
+
+ReadingOnce& readingOnce() {
+    static ReadingOnce r;
+    return r;
+}
+
+} // namespace
+
+PrinterCatalog::ReadOnce::ReadOnce() {
+    ReadingOnce& r = readingOnce();
+    const std::lock_guard lock(r.mutex);
+    r.active = true;
+    r.catalog.reset();
+}
+
+PrinterCatalog::ReadOnce::~ReadOnce() {
+    ReadingOnce& r = readingOnce();
+    const std::lock_guard lock(r.mutex);
+    r.active = false;
+    r.catalog.reset();
+}
+
 PrinterCatalog PrinterCatalog::load() {
+    ReadingOnce& r = readingOnce();
+    const std::lock_guard lock(r.mutex);
+    if (r.active && r.catalog) return *r.catalog;
     PrinterCatalog c = fromFile(printersFilePath());
     c.addCupsDestinations();
+    if (r.active) r.catalog = c;
     return c;
 }
 

@@ -18,6 +18,17 @@ public:
     // asks CUPS for its destinations. A malformed printers file is reported in `problems` and
     // its printers are left out; the built-in PDF printer is always there.
     static PrinterCatalog load();
+
+    // While one lives (a command of the host program), load() reads the printers once and
+    // answers every later call from that reading: the print server is asked once, and a server
+    // that does not answer costs its time-out once. One at a time per process.
+    class ReadOnce {
+    public:
+        ReadOnce();
+        ~ReadOnce();
+        ReadOnce(const ReadOnce&) = delete;
+        ReadOnce& operator=(const ReadOnce&) = delete;
+    };
     // The built-in printer and the printers of one file only (no CUPS), for tests and tools.
     static PrinterCatalog fromFile(const std::filesystem::path& printersFile);
 

@@ -3,8 +3,10 @@
 #include "framework/errorlog/FileLogger.h"
 #include "framework/printers/PrinterCatalog.h"
 #include "host/CommandError.h"
+#include "host/commands/PrintCommand.h"
 #include "printing/LabelPrinter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -59,6 +61,14 @@ std::string lastLoggedFailure() {
     return description;
 }
 
+// A printer whose papers are all label widths (120 mm at most), as a thermal label printer's.
+bool isLabelPrinter(const PrinterProfile& printer) {
+    constexpr double widestLabel = 120.0;
+    return !printer.papers.empty() && std::ranges::all_of(printer.papers, [](const auto& paper) {
+        return paper.second.widthMM <= widestLabel;
+    });
+}
+
 } // namespace
 
 ExitCode CalibrateCommand::run(const CalibrateOptions& o, std::ostream& out) {
@@ -100,12 +110,18 @@ ExitCode CalibrateCommand::run(const CalibrateOptions& o, std::ostream& out) {
         heightScale = scale(o.heightScale, "--height-scale");
     }
 
-    if (!PrinterCatalog::load().find(o.printer))
+    const std::optional<PrinterProfile> found = PrinterCatalog::load().find(o.printer);
+    if (!found)
         throw CommandError(ExitCode::NoSuchPrinter,
                            "no printer named \"" + o.printer + "\" (smmain printers lists them)");
+    if (o.output) PrintCommand::checkOutputName(*o.output, *found);
 
     LabelPrinter engine;
     if (o.output) engine.setOutputFile(o.output->string());
+    // On a label printer the custom sheet is printed on its first label size, not on the
+    // page size a sheet printer would take.
+    if (o.sheet == "custom" && isLabelPrinter(*found))
+        engine.SetPaperSize(static_cast<std::int16_t>(found->papers.begin()->first));
     std::string name = o.printer;
     bool printed = false;
     if (o.sheet == "a4") {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <iomanip>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 namespace bw::host {
 
@@ -78,8 +79,15 @@ ExitCode CatalogCommands::printers(std::ostream& out, std::ostream& err) {
 }
 
 ExitCode CatalogCommands::choosePrinter(std::ostream& out) {
+    // The list is shown and answered at a terminal; without one nothing could be chosen.
+    if (::isatty(STDIN_FILENO) != 1)
+        throw CommandError(ExitCode::Usage,
+                           "printers --choose asks at a terminal, and standard input is not "
+                           "one; name the printer with print --printer instead");
     if (bw::choosePrinter(currentHost(), PrintDialog::dialogTitle))
         out << CurrentPrinter::instance().profile().name << "\n";
+    else
+        out << "no printer chosen\n";
     return ExitCode::Ok;
 }
 

@@ -3,6 +3,7 @@
 #include "framework/base/CaseFold.h"
 #include "framework/gdi/Gdi.h"
 #include "framework/platform/StopSignals.h"
+#include "framework/printers/CupsQueues.h"
 #include "framework/printers/CurrentPrinter.h"
 #include "host/CommandError.h"
 #include "host/ProgressBar.h"
@@ -17,6 +18,7 @@
 #include "host/labelfile/PageSetUp.h"
 #include "printing/LabelPrinter.h"
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -95,6 +97,9 @@ struct PacedRun {
     const std::vector<TriggerStep>& script;
     std::int16_t port;
     std::string destination;
+    const StopSignals& signals;
+    bool jobPerSheet;      // a print queue: each sheet is sent as its own job once it is full
+    bool pagesGoAsTheyEnd; // a raster printer: each page is out once it ends
 };
 
 // Drives the simulated sensor from the script, on the loop's virtual clock.
@@ -114,6 +119,18 @@ void scheduleScript(PacedRun& run, EventLoop& loop) {
         });
 }
 
+// The labels and sheets a paced run to a print queue has sent as jobs so far: each sheet goes
+// as its own job the moment its last label is drawn, so the pack it is for is still there.
+struct SentJobs {
+    std::int32_t labels = 0;
+    std::int32_t sheets = 0;
+    std::int32_t jobs = 0;
+    int lastJob = 0;
+};
+
+// How long the server's word on a job is waited for.
+constexpr std::chrono::seconds jobFollowLimit{10};
+
 ExitCode printPaced(PacedRun& run, EventLoop& loop, std::ostream& out, std::ostream& err) {
     using namespace std::chrono_literals;
     LabelPrinter& engine = run.engine;
@@ -131,15 +148,57 @@ ExitCode printPaced(PacedRun& run, EventLoop& loop, std::ostream& out, std::ostr
             1s;
     }
     const bool showProgress = !run.options.quiet && ProgressBar::standardErrorIsTerminal();
-    const StopSignals signals;
     std::string stoppedBy;
     std::string portLost;
+    SentJobs sent;
+    bool runOpen = true; // the engine's document, which the next label goes into
+    const auto printedSoFar = [&] {
+        return sent.labels + (runOpen ? engine.run().LabelsPrinted : 0);
+    };
     const auto limitReached = [&] {
-        return run.options.quantityGiven && engine.run().LabelsPrinted >= run.options.quantity;
+        return run.options.quantityGiven && printedSoFar() >= run.options.quantity;
+    };
+    const auto failedOrStopped = [&] { return engine.run().stopped || engine.run().failed; };
+    // The sheet just filled goes to the queue as one job; a refusal stops the run there, and
+    // the counters go back to those of the labels the queue took.
+    const auto sendSheet = [&] {
+        const std::int32_t labels = engine.run().LabelsPrinted;
+        const bool ended = engine.EndRun();
+        runOpen = false;
+        const JobOutcome job = gdi::GetLastJob(CurrentPrinter::instance().hdc());
+        if (!ended || !job.submitted) {
+            std::string counters = "the counters in " + run.options.file.string();
+            try {
+                run.saver.rollback();
+                counters += " are those of the " + std::to_string(sent.labels) + " labels sent";
+            } catch (const std::system_error& e) {
+                counters += std::string(" stay advanced: ") + e.what();
+            }
+            engine.setEventSink(nullptr);
+            throw CommandError(
+                ExitCode::OutputFailed,
+                "run stopped at label " + std::to_string(sent.labels + 1) + ": " +
+                    (job.message.empty() ? "the job could not be sent" : job.message) + "; " +
+                    counters);
+        }
+        run.saver.checkpoint();
+        sent.labels += labels;
+        sent.sheets += engine.SheetsPrinted();
+        ++sent.jobs;
+        sent.lastJob = job.jobId;
     };
     for (;;) {
-        while (engine.run().LabelsPrinted < packs.seen && !limitReached() &&
-               !engine.run().stopped) {
+        while (printedSoFar() < packs.seen && !limitReached() && !failedOrStopped()) {
+            if (!runOpen) {
+                runOpen = engine.StartRun(run.options.file.stem().string());
+                if (!runOpen) {
+                    engine.setEventSink(nullptr);
+                    throw CommandError(ExitCode::OutputFailed,
+                                       "run stopped at label " + std::to_string(sent.labels + 1) +
+                                           ": the next job could not be started; the counters "
+                                           "are those of the labels sent");
+                }
+            }
             engine.PrintLabel(run.form, 1);
             try {
                 run.saver.commit();
@@ -149,14 +208,17 @@ ExitCode printPaced(PacedRun& run, EventLoop& loop, std::ostream& out, std::ostr
                 engine.EndRun();
                 throw CommandError(ExitCode::CountersUnsaved,
                                    std::string(e.what()) + "; the run was aborted and nothing "
-                                                           "was handed to the printer");
+                                                           "more was handed to the printer");
             }
+            if (run.jobPerSheet && engine.run().LabelsPrinted > 0 && engine.run().PageToStart &&
+                !failedOrStopped())
+                sendSheet();
             if (showProgress)
-                err << "\rpacks " << packs.seen << ", labels printed " << engine.run().LabelsPrinted
+                err << "\rpacks " << packs.seen << ", labels printed " << printedSoFar()
                     << std::flush;
         }
-        if (engine.run().stopped || limitReached()) break;
-        if (const int signal = signals.requested()) {
+        if (failedOrStopped() || limitReached()) break;
+        if (const int signal = run.signals.requested()) {
             stoppedBy = signal == SIGINT ? "Ctrl-C" : "SIGTERM";
             break;
         }
@@ -167,33 +229,69 @@ ExitCode printPaced(PacedRun& run, EventLoop& loop, std::ostream& out, std::ostr
     engine.setEventSink(nullptr);
     if (showProgress) err << "\r\033[K" << std::flush;
 
-    const std::int32_t printed = engine.run().LabelsPrinted;
+    const std::int32_t printed = printedSoFar();
     const std::string packsSeen =
         std::to_string(packs.seen) + " pack" + (packs.seen == 1 ? "" : "s") + " detected";
     std::string why;
     if (!stoppedBy.empty()) why = "; stopped by " + stoppedBy;
     if (!portLost.empty()) why = "; the trigger port stopped answering: " + portLost;
+    if (engine.run().failed) {
+        // The label that failed was not counted; the labels before it go out as printed.
+        const std::string failure = *engine.run().failed;
+        const bool ended = engine.run().LabelsPrinted > 0 && engine.EndRun();
+        if (engine.run().LabelsPrinted == 0) {
+            engine.KillRun();
+            engine.EndRun();
+        }
+        const std::string labels =
+            std::to_string(printed) + " label" + (printed == 1 ? "" : "s") + " before it";
+        throw CommandError(ExitCode::OutputFailed,
+                           "run stopped at label " + std::to_string(printed + 1) + " for " +
+                               packsSeen + ": " + failure + "; " +
+                               (ended || engine.run().LabelsPrinted == 0 || run.pagesGoAsTheyEnd
+                                    ? labels + " went to " + run.destination + ", counters saved"
+                                    : "nothing reached " + run.destination + "; the counters in " +
+                                          run.options.file.string() + " stay past the " + labels));
+    }
     if (printed == 0) {
         // No empty document is left behind.
-        engine.KillRun();
-        engine.EndRun();
+        if (runOpen) {
+            engine.KillRun();
+            engine.EndRun();
+        }
         const std::string nothing = "nothing printed: " + packsSeen + why;
         if (!portLost.empty()) throw CommandError(ExitCode::RunStopped, nothing);
         out << nothing << "\n";
         return ExitCode::Ok;
     }
-    const bool ended = engine.EndRun();
-    const std::int32_t sheets = engine.SheetsPrinted();
-    if (!ended || sheets == 0)
-        throw CommandError(ExitCode::OutputFailed, "the labels could not be written to " +
-                                                       run.destination + "; the counters in " +
-                                                       run.options.file.string() +
-                                                       " stay advanced past the " +
-                                                       std::to_string(printed) + " labels printed");
-    const std::string done = "printed " + std::to_string(printed) + " label" +
-                             (printed == 1 ? "" : "s") + " for " + packsSeen + " on " +
-                             std::to_string(sheets) + " sheet" + (sheets == 1 ? "" : "s") + " to " +
-                             run.destination;
+    // What is left of the last sheet goes now; a document without labels is dropped.
+    if (runOpen && engine.run().LabelsPrinted > 0) {
+        if (run.jobPerSheet) {
+            sendSheet();
+        } else {
+            const bool ended = engine.EndRun();
+            if (!ended || engine.SheetsPrinted() == 0)
+                throw CommandError(ExitCode::OutputFailed,
+                                   "the labels could not be written to " + run.destination +
+                                       "; the counters in " + run.options.file.string() +
+                                       " stay advanced past the " + std::to_string(printed) +
+                                       " labels printed");
+            sent.sheets = engine.SheetsPrinted();
+        }
+    } else if (runOpen) {
+        engine.KillRun();
+        engine.EndRun();
+    }
+    std::string done = "printed " + std::to_string(printed) + " label" + (printed == 1 ? "" : "s") +
+                       " for " + packsSeen + " on " + std::to_string(sent.sheets) + " sheet" +
+                       (sent.sheets == 1 ? "" : "s") + " to " + run.destination;
+    if (run.jobPerSheet) {
+        const std::string queue = CurrentPrinter::instance().profile().name;
+        done += sent.jobs == 1 ? " as job " + queue + "-" + std::to_string(sent.lastJob)
+                               : " as " + std::to_string(sent.jobs) + " jobs, the last " + queue +
+                                     "-" + std::to_string(sent.lastJob);
+        done += "; " + CupsQueues::follow(sent.lastJob, jobFollowLimit);
+    }
     if (const std::optional<RunStop>& stop = engine.run().stopped)
         throw CommandError(ExitCode::RunStopped,
                            stopMessage(run.label, *stop, static_cast<int>(packs.seen)) + "; " +
@@ -206,11 +304,35 @@ ExitCode printPaced(PacedRun& run, EventLoop& loop, std::ostream& out, std::ostr
 
 } // namespace
 
+void PrintCommand::checkOutputName(const std::filesystem::path& output,
+                                   const PrinterProfile& printer) {
+    // The file holds what the printer writes; its name must not promise something else.
+    const std::string format = printer.format;
+    const std::string wanted = format == "png" ? ".png" : format == "cups-raster" ? ".ras" : ".pdf";
+    std::string extension = output.extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == wanted) return;
+    const std::string what = wanted == ".png"   ? "PNG pages"
+                             : wanted == ".ras" ? "CUPS raster"
+                                                : "PDF";
+    throw CommandError(ExitCode::Usage, "-o " + output.string() + ": " + printer.name + " writes " +
+                                            what + ", so the file name must end in " + wanted +
+                                            "; nothing printed");
+}
+
 ExitCode PrintCommand::run(const PrintOptions& options, std::ostream& out, std::ostream& err) {
     if (options.quantity > largestQuantity)
         throw CommandError(ExitCode::Usage, "at most " + std::to_string(largestQuantity) +
                                                 " labels can be printed in one run, not " +
                                                 std::to_string(options.quantity));
+
+    // Ctrl-C or SIGTERM: a paced run ends between two labels; a run waiting on a printer that
+    // does not answer ends a second later, with what was saved before.
+    const StopSignals signals("smmain: stopped while waiting on the printer; the counters in " +
+                                  options.file.string() +
+                                  " are as saved before, never behind a label handed to the "
+                                  "printer\n",
+                              toInt(ExitCode::RunStopped));
 
     // Held until the counters are saved, so another run starts from them.
     LockedLabelFile opened(options.file, err);
@@ -218,10 +340,10 @@ ExitCode PrintCommand::run(const PrintOptions& options, std::ostream& out, std::
     if (options.prepare) options.prepare(label);
     for (const std::string& warning : label.warnings())
         err << "smmain: warning: " << warning << "\n";
-    if (options.quantity < 1) {
-        out << "nothing printed: the quantity is " << options.quantity << "\n";
-        return options.quantity == 0 ? ExitCode::Ok : ExitCode::Usage;
-    }
+    if (options.quantity < 1)
+        throw CommandError(ExitCode::Usage,
+                           "the quantity must be from 1 to " + std::to_string(largestQuantity) +
+                               ", not " + std::to_string(options.quantity) + "; nothing printed");
 
     // A paced run: the file's trigger port, or the one the command line names.
     std::optional<LabelTrigger> trigger = label.trigger();
@@ -244,6 +366,7 @@ ExitCode PrintCommand::run(const PrintOptions& options, std::ostream& out, std::
                      options.printer.value_or(label.page().printer));
     PageSetUp::applyModes(engine, label.flip(), label.flash(), trigger);
     const PrinterProfile printer = CurrentPrinter::instance().profile();
+    if (options.output) checkOutputName(*options.output, printer);
     const std::filesystem::path target = options.output.value_or(printer.port);
     // CUPS printers take the document as a job, not as a file.
     const std::string destination =
@@ -279,9 +402,18 @@ ExitCode PrintCommand::run(const PrintOptions& options, std::ostream& out, std::
     }
 
     if (trigger) {
-        PacedRun paced{engine, label,         form,
-                       saver,  options,       simulated ? &*simulated : nullptr,
-                       script, trigger->port, destination};
+        PacedRun paced{engine,
+                       label,
+                       form,
+                       saver,
+                       options,
+                       simulated ? &*simulated : nullptr,
+                       script,
+                       trigger->port,
+                       destination,
+                       signals,
+                       printer.printsToQueue() && !options.output,
+                       !takesWholeDocuments(printer)};
         progress.stop();
         return printPaced(paced, host.eventLoop(), out, err);
     }
@@ -302,7 +434,9 @@ ExitCode PrintCommand::run(const PrintOptions& options, std::ostream& out, std::
     const std::int32_t printed = engine.run().LabelsPrinted;
     // A raster printer's counters were saved ahead for the whole run: a stopped run writes
     // back every control as it is, to match the labels that were printed.
-    if (stop)
+    // A label the printer could not take ends the run there, as a stop does.
+    const std::optional<std::string> failed = engine.run().failed;
+    if (stop || failed)
         for (std::size_t i = 0; i < label.controlCount(); ++i) saver.request(i);
 
     // The counters must be on disk before the document that carries their labels is.
@@ -343,12 +477,19 @@ ExitCode PrintCommand::run(const PrintOptions& options, std::ostream& out, std::
     std::string done = "printed " + std::to_string(printed) + " label" + (printed == 1 ? "" : "s") +
                        " on " + std::to_string(sheets) + " sheet" + (sheets == 1 ? "" : "s") +
                        " to " + destination;
-    if (printer.printsToQueue() && !options.output)
-        done += " as job " + printer.name + "-" +
-                std::to_string(gdi::GetLastJob(CurrentPrinter::instance().hdc()).jobId);
+    if (printer.printsToQueue() && !options.output) {
+        const int job = gdi::GetLastJob(CurrentPrinter::instance().hdc()).jobId;
+        done += " as job " + printer.name + "-" + std::to_string(job) + "; " +
+                CupsQueues::follow(job, jobFollowLimit);
+    }
     if (stop)
         throw CommandError(ExitCode::RunStopped, stopMessage(label, *stop, options.quantity) +
                                                      "; " + done + ", counters saved");
+    if (failed)
+        throw CommandError(ExitCode::OutputFailed, "run stopped at label " +
+                                                       std::to_string(printed + 1) + " of " +
+                                                       std::to_string(options.quantity) + ": " +
+                                                       *failed + "; " + done + ", counters saved");
     out << done << "\n";
     return ExitCode::Ok;
 }

@@ -10,6 +10,7 @@
 // the document then fails (disk full), the file is put back as it was. Raster printers take
 // each page as it ends, so for them the run's final counters are saved before it starts.
 
+#include "framework/gdi/PrinterProfile.h"
 #include "host/ExitCode.h"
 
 #include <cstdint>
@@ -44,6 +45,9 @@ class PrintCommand {
 public:
     // Throws CommandError for every failure it reports.
     static ExitCode run(const PrintOptions& options, std::ostream& out, std::ostream& err);
+    // Refuses (Usage) an output file whose name says another format than the one `printer`
+    // writes: "x.pdf" for a printer that writes CUPS raster.
+    static void checkOutputName(const std::filesystem::path& output, const PrinterProfile& printer);
 };
 
 } // namespace bw::host

@@ -13,8 +13,9 @@ namespace bw::host {
 
 ExitCode SkipCommand::run(const SkipOptions& options, std::ostream& out, std::ostream& err) {
     constexpr int largest = std::numeric_limits<std::int16_t>::max();
-    if (options.quantity < 0 || options.quantity > largest)
-        throw CommandError(ExitCode::Usage, "the labels to skip must be from 0 to " +
+    // A count of 0 is not a request: it would still step every label counter once.
+    if (options.quantity < 1 || options.quantity > largest)
+        throw CommandError(ExitCode::Usage, "the labels to skip must be from 1 to " +
                                                 std::to_string(largest) + ", not " +
                                                 std::to_string(options.quantity));
     // Held until the counters are saved, so a run printing the file meanwhile waits.

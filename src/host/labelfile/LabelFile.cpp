@@ -5,6 +5,7 @@
 #include "barcodes/elements/GS1Code2D.h"
 #include "framework/base/CaseFold.h"
 #include "framework/base/HostError.h"
+#include "framework/base/NumberText.h"
 #include "framework/base/Rounding.h"
 #include "framework/base/StrictJson.h"
 #include "framework/component/PropertyBag.h"
@@ -250,17 +251,42 @@ void LabelFile::loadFlash(const JsonNode& flash) {
     } else {
         flash.allowOnly({"SlicePoint", "FlashWidth", "leftoffset", "flashheight", "offsets"});
     }
-    f.SlicePoint = single(flash.member("SlicePoint").number(0, true));
-    f.FlashWidth = single(flash.member("FlashWidth").number(0, false));
-    f.flashheight = single(flash.member("flashheight").number(0, false));
+    // Every length is in the page's unit and lies inside the sheet the labels cover, so no
+    // conversion to the printer's dots can overflow and no flash lands off the sheet.
+    const LabelPage& p = page_;
+    const double sheetWidth = p.firstLeft + (p.across - 1) * double(p.hPitch) + p.labelWidth;
+    const double sheetHeight =
+        p.firstTop + (p.paper % 16 == 4 ? 0 : (p.down - 1) * double(p.vPitch)) + p.labelHeight;
+    const auto length = [&](const JsonNode& node, double low, double high, const char* what) {
+        const double value = node.anyNumber();
+        if (!(value >= low && value <= high))
+            node.expected(std::string(what) + " from " + numberText(static_cast<float>(low)) +
+                          " to " + numberText(static_cast<float>(high)) + " (in the page's unit)");
+        return single(value);
+    };
+    f.SlicePoint =
+        length(flash.member("SlicePoint"), 0, p.labelHeight, "a height within the label");
+    f.FlashWidth = length(flash.member("FlashWidth"), 0, sheetWidth, "a width within the sheet");
+    f.flashheight =
+        length(flash.member("flashheight"), 0, sheetHeight, "a height within the sheet");
+    if (f.FlashWidth <= 0) flash.member("FlashWidth").expected("a width above 0");
+    if (f.flashheight <= 0) flash.member("flashheight").expected("a height above 0");
 
     // The slots of the sheet as the engine will count them, after the pairs' change.
     std::int64_t across = page_.across;
     std::int64_t down = page_.paper % 16 == 4 ? 1 : page_.down;
+    const bool pairs = flip_ && (flip_->xFlip != 0 || flip_->yFlip != 0);
     if (flip_ && flip_->yFlip != 0) {
         across *= 2;
         down = static_cast<std::int64_t>(roundHalfEven(static_cast<double>(down) / 2));
     }
+    // Pairs take the columns two at a time: on an odd count the last pair's second label
+    // falls in a column the offsets do not have.
+    if (pairs && across % 2 != 0)
+        flash.fail("head-to-head pairs take the columns two at a time, and the sheet has " +
+                   std::to_string(across) +
+                   " across: the last pair's second label would have no flash offset; use an "
+                   "even number across or no flip");
     const std::int64_t slots = across * down;
     if (f.builtInTable) {
         constexpr std::int64_t builtInSlots = 6;
@@ -270,7 +296,8 @@ void LabelFile::loadFlash(const JsonNode& flash) {
         flash_ = f;
         return;
     }
-    f.leftoffset = single(flash.member("leftoffset").anyNumber());
+    f.leftoffset = length(flash.member("leftoffset"), -sheetWidth, sheetWidth,
+                          "an offset within the sheet's width");
     const JsonNode offsets = flash.member("offsets");
     offsets.expectArray();
     if (static_cast<std::int64_t>(offsets.value().size()) < slots)
@@ -279,8 +306,10 @@ void LabelFile::loadFlash(const JsonNode& flash) {
     for (std::size_t i = 0; i < offsets.value().size(); ++i) {
         const JsonNode pair = offsets.element(i);
         if (!pair.value().is_array() || pair.value().size() != 2) pair.expected("[x, y]");
-        f.offsets.emplace_back(single(pair.element(0).anyNumber()),
-                               single(pair.element(1).anyNumber()));
+        f.offsets.emplace_back(
+            length(pair.element(0), -sheetWidth, sheetWidth, "an offset within the sheet's width"),
+            length(pair.element(1), -sheetHeight, sheetHeight,
+                   "an offset within the sheet's height"));
     }
     flash_ = f;
 }
@@ -291,9 +320,10 @@ void LabelFile::loadTrigger(const JsonNode& trigger) {
     LabelTrigger t;
     t.port = integer16(trigger.member("port"), 1, 255);
     if (const auto lag = trigger.optionalMember("lag")) {
+        // The sensor's debounce timer counts whole milliseconds: a shorter lag never ticks.
         constexpr double longestLag = 60000;
-        const double ms = lag->number(0, true);
-        if (ms > longestLag) lag->expected("milliseconds from 0 to 60000");
+        const double ms = lag->anyNumber();
+        if (!(ms >= 1 && ms <= longestLag)) lag->expected("milliseconds from 1 to 60000");
         t.lag = single(ms);
     }
     trigger_ = t;
@@ -478,6 +508,16 @@ std::string LabelFile::tokenText(const Control& control) {
     if (const auto* text = dynamic_cast<const AutoText*>(control.element))
         return text->prefixedText();
     return control.object->getProperty("Text").toString().value();
+}
+
+LabelFile::Json LabelFile::savedProperties(std::size_t index) const {
+    PropertyBag bag;
+    controls_.at(index)->element->WriteProperties(bag);
+    return bag.toJson();
+}
+
+std::string LabelFile::savedText(std::size_t index) const {
+    return tokenText(*controls_.at(index));
 }
 
 void LabelFile::captureAll() {

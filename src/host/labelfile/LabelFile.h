@@ -79,6 +79,10 @@ public:
     // text() with the control at `index` captured, the document itself left as it is: what a
     // save would write, to be tried before it is.
     std::string textWithCapture(std::size_t index) const;
+    // What a save would write for the control at `index`: its bag as its element saves it
+    // now, and its text with its counter tokens (what goes under "set" as Text).
+    Json savedProperties(std::size_t index) const;
+    std::string savedText(std::size_t index) const;
     // The text the file held when it was loaded, byte for byte.
     const std::string& loadedText() const { return loadedText_; }
     // What loaded but will not print as the file's author most likely meant, one line each:

@@ -18,6 +18,10 @@ std::string PageSetUp::installedPrinters() {
 void PageSetUp::apply(LabelPrinter& engine, const LabelPage& page,
                       const std::optional<LabelCompensation>& compensation,
                       const std::string& printer) {
+    // Asked first, so the engine's own notice of a missing printer does not come before ours.
+    if (!PrinterCatalog::load().find(printer))
+        throw CommandError(ExitCode::NoSuchPrinter,
+                           "no printer is named \"" + printer + "\"; " + installedPrinters());
     // The engine may rewrite these two for its caller; the file keeps what it says.
     std::int16_t down = page.down;
     std::int16_t paper = page.paper;

@@ -1,11 +1,14 @@
 #include "framework/errorlog/FileLogger.h"
 
+#include "framework/base/HostError.h"
+#include "framework/errorlog/Guarded.h"
 #include "framework/platform/DataDirectory.h"
 #include "support/FileText.h"
 #include "support/RecordingHost.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace bw;
 
@@ -151,4 +154,54 @@ TEST_F(FileLoggerTest, AnUnwritableLogReachesTheCaller) {
         EXPECT_THROW(log.dwrite("x"), HostError);
         EXPECT_FALSE(log.ClearLog()); // not an existing file: nothing to do
     }
+}
+
+TEST_F(FileLoggerTest, ARepeatedEntryIsWrittenOnceAndItsCountAfterwards) {
+    const ErrorInfo pageFailure{482, "LabelPrinter", "Printer error: the page could not be started",
+                                0};
+    for (int i = 0; i < 1000; ++i)
+        FileLogger(host).WriteEntry(pageFailure, "LabelPrinter:PrintMeta");
+    FileLogger(host).WriteEntry({5, "LabelPrinter", "Invalid procedure call", 0}, "x");
+    FileLogger::writeRepeats(host);
+    // Counted again from there: a later repeat adds a count, never the whole entry.
+    FileLogger(host).WriteEntry(pageFailure, "LabelPrinter:PrintMeta");
+    FileLogger::writeRepeats(host);
+    FileLogger::writeRepeats(host); // nothing new
+    const std::string log = test::fileText(logFile());
+    std::size_t entries = 0;
+    for (std::size_t at = 0;
+         (at = log.find("\r\nDescription: Printer error", at)) != std::string::npos; ++at)
+        ++entries;
+    EXPECT_EQ(entries, 1u);
+    const std::string repeated =
+        "03/15/24 14:05:09: repeated 999 more times: Source: LabelPrinter, "
+        "Description: Printer error: the page could not be started\r\n"
+        "03/15/24 14:05:09: repeated 1 more time: Source: LabelPrinter, "
+        "Description: Printer error: the page could not be started\r\n";
+    ASSERT_GE(log.size(), repeated.size());
+    EXPECT_EQ(log.substr(log.size() - repeated.size()), repeated);
+}
+
+TEST_F(FileLoggerTest, AFullLogMovesAsideOnceAndStartsAgain) {
+    const std::filesystem::path aside = logFile().string() + ".1";
+    std::ofstream(logFile()) << std::string(FileLogger::maxBytes - 10, 'x');
+    FileLogger(host).WriteEntry({1, "s", "first", 0}, "t");
+    EXPECT_EQ(std::filesystem::file_size(aside), FileLogger::maxBytes - 10);
+    EXPECT_EQ(test::fileText(logFile()).rfind("03/15/24", 0), 0u);
+
+    std::ofstream(logFile(), std::ios::app) << std::string(FileLogger::maxBytes, 'y');
+    FileLogger(host).WriteEntry({1, "s", "second", 0}, "t");
+    // The older entries went: two files at most.
+    const std::string old = test::fileText(aside);
+    EXPECT_EQ(old.find('x'), std::string::npos);
+    EXPECT_NE(old.find("first"), std::string::npos);
+    EXPECT_NE(test::fileText(logFile()).find("second"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(logFile().string() + ".2"));
+}
+
+TEST_F(FileLoggerTest, AFullDiskLosesTheReportNotTheOperation) {
+    // /dev/full takes the file open and refuses every byte, as a full disk does.
+    std::filesystem::create_symlink("/dev/full", logFile());
+    EXPECT_THROW(FileLogger(host).WriteEntry({1, "s", "asked for", 0}, "t"), HostError);
+    EXPECT_EQ(guarded(host, "t", 7, []() -> int { throw std::runtime_error("lost"); }), 7);
 }

@@ -3,8 +3,11 @@
 #include "framework/platform/SerialPortSimulator.h"
 #include "support/TempDir.h"
 
+#include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace bw;
@@ -101,4 +104,29 @@ TEST(LinuxSerialPort, PortNumbersMapToDevices) {
     EXPECT_EQ(errorOf([&] { port.open(3); }), err::commPortInvalid); // a file, not a serial port
     EXPECT_EQ(errorOf([&] { port.open(0); }), err::commPortInvalid);
     EXPECT_FALSE(port.isOpen());
+}
+
+TEST(LinuxSerialPort, ADeviceWhoseLinesCannotBeReadIsRefused) {
+    // A pseudo-terminal is a terminal without modem lines: its reads fail, which once counted
+    // as every line off, so a run waited for packs it could never see.
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    test::TempDir dir;
+    Registry registry(dir.path());
+    registry.writeString(RegistryRoot::LocalMachine, "Software\\bwctrls\\SerialPorts", "COM5",
+                         ::ptsname(master));
+    VirtualClock clock;
+    EventLoop loop(clock);
+    LinuxSerialPort port(loop, registry);
+    try {
+        port.open(5);
+        ADD_FAILURE() << "the port opened";
+    } catch (const HostError& e) {
+        EXPECT_EQ(e.number(), err::commPortInvalid);
+        EXPECT_NE(std::string(e.what()).find("its modem lines cannot be read"), std::string::npos)
+            << e.what();
+    }
+    ::close(master);
 }

@@ -10,6 +10,7 @@
 
 #include <ZXing/ReadBarcode.h>
 #include <cstdlib>
+#include <cups/cups.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -45,12 +46,13 @@ protected:
         original = fileText(label);
     }
 
+    std::vector<std::string> environment(const std::string& server = {}) const {
+        return {"BWCTRLS_REGISTRY=" + (dir.path() / "registry").string(),
+                "BWCTRLS_PRINTERS=" + (dir.path() / "printers.json").string(),
+                "CUPS_SERVER=" + (server.empty() ? cups->server() : server)};
+    }
     SmmainResult smmain(std::vector<std::string> args, std::string server = {}) {
-        return SmmainProcess(dir.path(), std::move(args),
-                             {"BWCTRLS_REGISTRY=" + (dir.path() / "registry").string(),
-                              "BWCTRLS_PRINTERS=" + (dir.path() / "printers.json").string(),
-                              "CUPS_SERVER=" + (server.empty() ? cups->server() : server)})
-            .run();
+        return SmmainProcess(dir.path(), std::move(args), environment(server)).run();
     }
 
     TempDir dir;
@@ -180,6 +182,81 @@ TEST_F(SmmainCupsTest, ARefusedJobOrAnUnreachableServerLeavesTheCountersAsTheyWe
     EXPECT_NE(listed.err.find("127.0.0.1:1 cannot be reached, so its queues are not listed"),
               std::string::npos)
         << listed.err;
+}
+
+TEST_F(SmmainCupsTest, APacedRunSendsEachPacksLabelAsItsOwnJob) {
+    cups->addQueue("Thermal203", thermalPpd());
+    // A roll: one label a sheet.
+    nlohmann::json file = nlohmann::json::parse(original);
+    file["page"].update(nlohmann::json{{"printer", "Thermal203"},
+                                       {"across", 1},
+                                       {"down", 1},
+                                       {"firstTop", 1},
+                                       {"firstLeft", 1},
+                                       {"hPitch", 101.6},
+                                       {"vPitch", 40},
+                                       {"paper", 3}});
+    std::ofstream(label) << file.dump(2);
+    std::ofstream(dir.path() / "packs.txt")
+        << "100 CTS 1\n500 CTS 0\n1000 CTS 1\n1400 CTS 0\n2000 CTS 1\n2400 CTS 0\n";
+    const SmmainResult r = smmain({"print", label.string(), "--trigger-sim", "packs.txt"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("printed 3 labels for 3 packs detected on 3 sheets to printer "
+                         "Thermal203 as 3 jobs, the last Thermal203-"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("; sent: completed by the server"), std::string::npos) << r.out;
+    ASSERT_TRUE(cups->waitIdle());
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "Thermal203", 0, CUPS_WHICHJOBS_ALL);
+    cupsFreeJobs(count, jobs);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(nlohmann::json::parse(fileText(label))["controls"][3]["set"]["Text"], "Lot [+]0044");
+
+    // A queue that refuses: the run stops at the first label, with the server's reason, and
+    // the counters are those of the labels the queue took.
+    cups->rejectJobs("Thermal203");
+    const std::string before = fileText(label);
+    const SmmainResult refused = smmain({"print", label.string(), "--trigger-sim", "packs.txt"});
+    EXPECT_EQ(refused.exitCode, 5);
+    EXPECT_NE(
+        refused.err.find("run stopped at label 1: the print queue Thermal203 refused the job"),
+        std::string::npos)
+        << refused.err;
+    EXPECT_EQ(fileText(label), before);
+}
+
+TEST_F(SmmainCupsTest, TheCustomSheetOnALabelQueueIsOneLabelLong) {
+    cups->addQueue("Thermal203", thermalPpd());
+    const SmmainResult r = smmain({"calibrate", "custom", "--printer", "Thermal203"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_TRUE(cups->waitIdle());
+    const auto pages = readRaster(cups->device("Thermal203"));
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].width, 812); // 4 in
+    EXPECT_LE(pages[0].height, 6 * 203) << "a label, not a page of A4 (2375 dots)";
+}
+
+TEST_F(SmmainCupsTest, SigtermEndsARunWaitingOnAServerThatStoppedAnswering) {
+    using namespace std::chrono_literals;
+    cups->addQueue("Office", officePpd());
+    std::ofstream(dir.path() / "packs.txt") << "100 CTS 1\n500 CTS 0\n";
+    // The server takes connections and never answers.
+    cups->freeze();
+    SmmainProcess run(
+        dir.path(), {"print", label.string(), "--printer", "Office", "--trigger-sim", "packs.txt"},
+        environment());
+    run.start();
+    std::this_thread::sleep_for(1500ms); // it waits on the server by now
+    const auto sent = std::chrono::steady_clock::now();
+    run.signal(SIGTERM);
+    const SmmainResult r = run.waitAtMost(20s);
+    const auto took = std::chrono::steady_clock::now() - sent;
+    cups->thaw();
+    EXPECT_EQ(r.exitCode, 7) << r.err;
+    EXPECT_LT(took, 2s);
+    EXPECT_NE(r.err.find("stopped while waiting on the printer"), std::string::npos) << r.err;
+    EXPECT_EQ(fileText(label), original);
 }
 
 } // namespace

@@ -208,4 +208,38 @@ TEST_F(SmmainModes, CtrlCEndsAPacedRunCleanly) {
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "stopped.pdf"));
 }
 
+TEST_F(SmmainModes, APageThatCannotBeWrittenEndsAPacedRunAtItsLabel) {
+    using namespace std::chrono_literals;
+    // One label a sheet, each sheet its own file; the second one's file cannot be made.
+    auto label = nlohmann::ordered_json::parse(fileText(examples / "food-label.json"));
+    label["page"]["across"] = 1;
+    label["page"]["down"] = 1;
+    label["page"]["printer"] = "Sheet PNG";
+    std::ofstream(dir.path() / "label.json") << label.dump(2);
+    std::filesystem::create_directory(dir.path() / "sheet-2.png");
+    std::ofstream(dir.path() / "packs.txt") << fivePacks;
+    SmmainProcess run(dir.path(), {"print", "label.json", "--trigger-sim", "packs.txt"},
+                      {"BWCTRLS_REGISTRY=" + (dir.path() / "registry").string(),
+                       "BWCTRLS_PRINTERS=" + (dir.path() / "printers.json").string()});
+    run.start();
+    const SmmainResult r = run.waitAtMost(120s);
+    ASSERT_EQ(r.signal, 0) << "the run did not end";
+    EXPECT_EQ(r.exitCode, 5) << r.err;
+    EXPECT_NE(r.err.find("run stopped at label 2 for 2 packs detected: Printer error: the page "
+                         "could not be written; 1 label before it went to sheet.png, counters "
+                         "saved"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "sheet-1.png"));
+    // The label whose sheet was not written is not counted: the next run prints it again.
+    EXPECT_EQ(
+        nlohmann::json::parse(fileText(dir.path() / "label.json"))["controls"][3]["set"]["Text"],
+        "Lot [+]0042");
+    // The failure is in the log once, in the data home, not in the working folder.
+    const std::filesystem::path log = dir.path() / ".data" / "bwctrls" / "BWERROR.LOG";
+    ASSERT_TRUE(std::filesystem::exists(log));
+    EXPECT_LT(std::filesystem::file_size(log), 4096u);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "BWERROR.LOG"));
+}
+
 } // namespace bw::test

@@ -140,7 +140,12 @@ const BadFile badShapes[] = {
      [](Json& j) {
          j["trigger"] = {{"port", 1}, {"lag", 70000}};
      },
-     "$.trigger.lag", "0 to 60000"},
+     "$.trigger.lag", "1 to 60000"},
+    {"trigger lag of 0, which never ticks",
+     [](Json& j) {
+         j["trigger"] = {{"port", 1}, {"lag", 0}};
+     },
+     "$.trigger.lag", "1 to 60000"},
     {"controls not a list", [](Json& j) { j["controls"] = Json::object(); }, "$.controls",
      "expected an array"},
     {"control without class", [](Json& j) { lot(j).erase("class"); }, "$.controls[3]",
@@ -179,6 +184,37 @@ const BadFile badMeanings[] = {
              {"table", "built-in"}, {"SlicePoint", 20}, {"FlashWidth", 60}, {"flashheight", 15}};
      },
      "$.flash.table", "offsets for 6 slots, and this sheet has 14"},
+    {"flash slice below the label",
+     [](Json& j) {
+         j["flash"] = {
+             {"table", "built-in"}, {"SlicePoint", 1e30}, {"FlashWidth", 60}, {"flashheight", 15}};
+     },
+     "$.flash.SlicePoint", "from 0 to 38.1"},
+    {"flash wider than the sheet",
+     [](Json& j) {
+         j["flash"] = {
+             {"table", "built-in"}, {"SlicePoint", 20}, {"FlashWidth", 1e30}, {"flashheight", 15}};
+     },
+     "$.flash.FlashWidth", "from 0 to 205.3"},
+    {"flash offset off the sheet",
+     [](Json& j) {
+         Json offsets(14, Json::array({0, 0}));
+         offsets[5] = Json::array({0, -1e30});
+         j["flash"] = {{"SlicePoint", 20},
+                       {"FlashWidth", 60},
+                       {"leftoffset", 18},
+                       {"flashheight", 15},
+                       {"offsets", offsets}};
+     },
+     "$.flash.offsets[5][1]", "an offset within the sheet's height"},
+    {"flash with pairs on an odd number across",
+     [](Json& j) {
+         j["page"]["across"] = 1;
+         j["flip"] = {{"xFlip", 40}};
+         j["flash"] = {
+             {"table", "built-in"}, {"SlicePoint", 20}, {"FlashWidth", 60}, {"flashheight", 15}};
+     },
+     "$.flash", "two at a time"},
     {"class unknown", [](Json& j) { lot(j)["class"] = "Barcode"; }, "$.controls[3].class",
      "an element class: AutoText"},
     {"not an element", [](Json& j) { lot(j)["class"] = "LabelPrinter"; }, "$.controls[3].class",
