@@ -94,6 +94,8 @@ TEST_F(SmmainDates, CheckFailsAHandWrittenDateTheGs1DataContradicts) {
     // A date the check cannot read is a warning; an AI carried twice with two values fails.
     writeLabel("food-label-2d.json", [](json& label) {
         control(label, "BestBefore")["properties"]["text"] = "Best before: Sept 2026";
+        // As a Data Matrix element string: a Digital Link URI refuses it already.
+        control(label, "DigitalLink")["properties"]["Carrier"] = 0;
         control(label, "DigitalLink")["set"]["Text"] = "(01)05012345678900(17)270331(17)270401";
     });
     const SmmainResult twice = smmain({"check", "label.json"});
