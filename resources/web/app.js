@@ -24,6 +24,29 @@ function mm(twips) {
   return (twips / TWIPS_PER_MM).toFixed(1);
 }
 
+// Set once the server that served this page is gone or was replaced: edits cannot reach it.
+let serverLost = false;
+
+function loseServer(message) {
+  serverLost = true;
+  $('banner-text').textContent = message;
+  $('banner-load').hidden = true;
+  $('banner').hidden = false;
+  $('status').textContent = 'Reload the page';
+  $('status').className = 'status gone';
+}
+
+// A refusal of the session's token means the server was started again since this page was
+// loaded: its token is another.
+function serverGone(r) {
+  if (r.status === 403 && /token/.test(r.json.error || '')) {
+    loseServer('smmain serve was restarted since this page was loaded: reload the page to ' +
+               'edit again (changes made here since the last save are not on the server).');
+    return true;
+  }
+  return false;
+}
+
 async function api(method, path, body) {
   const options = { method, headers: { 'X-Session-Token': token } };
   if (body !== undefined) {
@@ -40,9 +63,20 @@ async function api(method, path, body) {
   return { status: response.status, ok: response.ok, json };
 }
 
+// A number as typed, or null: an empty field or other text is not a number (Number('') is 0).
+function numberOf(text) {
+  const t = String(text).trim();
+  if (!/^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/.test(t)) return null;
+  const n = Number(t);
+  return Number.isFinite(n) ? n : null;
+}
+
+const NUMBER_TYPES = ['Integer', 'Long', 'Single', 'Double'];
+
 // ---- The label and its boxes ---------------------------------------------------------------
 
 function showLabel(summary) {
+  if (!sameServer(summary)) return;
   label = summary;
   $('file-name').textContent = summary.file;
   document.title = summary.file + ' - smmain serve';
@@ -55,7 +89,20 @@ function showLabel(summary) {
   if (selected !== null && selected >= summary.elements.length) select(null);
 }
 
+// Whether `state` comes from the server this page was loaded from; if not, says so.
+let serverId = null;
+function sameServer(state) {
+  if (serverLost) return false;
+  if (!state.server) return true;
+  if (serverId === null) serverId = state.server;
+  if (state.server === serverId) return true;
+  loseServer('smmain serve was restarted since this page was loaded: reload the page to ' +
+             'edit again (changes made here since the last save are not on the server).');
+  return false;
+}
+
 function showState(state) {
+  if (!sameServer(state)) return;
   const status = $('status');
   status.textContent = state.unsaved ? 'Unsaved changes' : 'Saved';
   status.className = 'status ' + (state.unsaved ? 'unsaved' : 'saved');
@@ -76,8 +123,8 @@ function showState(state) {
 }
 
 function pictureUrl() {
-  const dpi = Math.min(2400, Math.max(36, Math.round(CSS_DPI * zoom * (window.devicePixelRatio || 1))));
-  return '/api/picture.png?dpi=' + dpi + '&revision=' + label.revision;
+  const dpi = Math.min(600, Math.max(36, Math.round(CSS_DPI * zoom * (window.devicePixelRatio || 1))));
+  return '/api/picture.png?dpi=' + dpi + '&revision=' + label.revision + '&token=' + token;
 }
 
 function showPicture() {
@@ -184,7 +231,7 @@ async function sendPlace(index, place) {
   if (r.ok) {
     error.hidden = true;
     applyChange(r.json);
-  } else {
+  } else if (!serverGone(r)) {
     error.textContent = r.json.error;
     error.hidden = false;
     await refresh();
@@ -326,17 +373,23 @@ async function setProperty(index, p, input, row) {
   } else {
     value = input.value;
   }
-  const r = await api('POST', '/api/elements/' + index + '/property', { name: p.name, value });
   const error = row.querySelector('.error');
-  if (r.ok) {
-    applyChange(r.json);
-  } else {
-    // The element's own words; the value stays as typed so it can be put right.
-    error.textContent = r.json.error;
+  const refuse = (message) => {
+    // The value stays as typed so it can be put right.
+    error.textContent = message;
     error.hidden = false;
     input.classList.add('refused');
     input.setAttribute('aria-invalid', 'true');
+  };
+  // An empty field is no number (the element would read it as 0); other text goes to the
+  // element, which says in its own words what it takes.
+  if (NUMBER_TYPES.includes(p.type) && String(value).trim() === '') {
+    refuse(p.name + ' takes a number; an empty field changes nothing');
+    return;
   }
+  const r = await api('POST', '/api/elements/' + index + '/property', { name: p.name, value });
+  if (r.ok) applyChange(r.json);
+  else if (!serverGone(r)) refuse(r.json.error); // the element's own words
 }
 
 function applyChange(answer) {
@@ -346,25 +399,52 @@ function applyChange(answer) {
 
 async function placeFromFields() {
   if (selected === null) return;
-  const field = (id) => Number($(id).value) * TWIPS_PER_MM;
-  await sendPlace(selected, {
-    left: field('place-left'), top: field('place-top'),
-    width: field('place-width'), height: field('place-height'),
-  });
+  const error = $('place-error');
+  const place = {};
+  for (const [key, id, name] of [['left', 'place-left', 'Left'], ['top', 'place-top', 'Top'],
+                                 ['width', 'place-width', 'Width'],
+                                 ['height', 'place-height', 'Height']]) {
+    const field = $(id);
+    // A number input holds '' for text that is not a number: refused, never taken as 0.
+    const mmValue = numberOf(field.value);
+    if (mmValue === null || (field.validity && field.validity.badInput)) {
+      error.textContent = name + ' takes a number of millimetres; nothing was changed';
+      error.hidden = false;
+      field.setAttribute('aria-invalid', 'true');
+      return;
+    }
+    field.removeAttribute('aria-invalid');
+    place[key] = mmValue * TWIPS_PER_MM;
+  }
+  await sendPlace(selected, place);
 }
 
 // ---- Saving and the file on disk -----------------------------------------------------------
 
+function versionText(value) {
+  return value === null || value === undefined ? '(none)' : JSON.stringify(value);
+}
+
 async function save() {
-  let r = await api('POST', '/api/save', { overNewer: false });
-  if (r.status === 409) {
-    showState(r.json.state);
-    if (!window.confirm(r.json.error + '.\n\nSave over it anyway? Its changes will be lost.'))
-      return;
-    r = await api('POST', '/api/save', { overNewer: true });
+  let r;
+  try {
+    r = await api('POST', '/api/save', { overNewer: false });
+    if (r.status === 409) {
+      showState(r.json.state);
+      const both = (r.json.conflicts || []).map((c) =>
+        c.value + ': this page has ' + versionText(c.page) + ', the file has ' +
+        versionText(c.disk)).join('\n');
+      if (!window.confirm(r.json.error + ':\n\n' + both + '\n\nSave this page\'s values over ' +
+                          'the file\'s? Everything else the file holds now is kept.'))
+        return;
+      r = await api('POST', '/api/save', { overNewer: true });
+    }
+  } catch (e) {
+    window.alert('Not saved: smmain serve cannot be reached (it has stopped).');
+    return;
   }
   if (r.ok) showLabel(r.json);
-  else window.alert('Not saved: ' + r.json.error);
+  else if (!serverGone(r)) window.alert('Not saved: ' + r.json.error);
 }
 
 async function reload() {
@@ -392,10 +472,13 @@ async function refresh() {
 async function poll() {
   try {
     const r = await api('GET', '/api/state');
-    if (r.ok && label && r.json.revision !== label.revision) await refresh();
+    if (r.ok && label) showState(r.json);
+    if (r.ok && label && !serverLost && r.json.revision !== label.revision) await refresh();
   } catch (e) {
-    $('status').textContent = 'The server has stopped';
-    $('status').className = 'status gone';
+    if (!serverLost) {
+      $('status').textContent = 'The server has stopped';
+      $('status').className = 'status gone';
+    }
   }
   setTimeout(poll, 700);
 }

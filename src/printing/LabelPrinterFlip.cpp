@@ -9,6 +9,8 @@
 #include "printing/LabelPrinter.h"
 #include "printing/LabelPrinterDetail.h"
 
+#include <cmath>
+
 namespace bw {
 
 using detail::failPrinter;
@@ -17,6 +19,7 @@ using detail::wholeTwips;
 namespace {
 
 constexpr double twipsPerMillimetre = 1440.0 / 25.4;
+constexpr std::int32_t invalidProcedureCall = 5;
 
 // Normal <-> UpSideDown, down <-> Up.
 std::int16_t turnedHalfWay(std::int16_t orientation) {
@@ -42,6 +45,18 @@ bool isCurved(std::int16_t orientation) {
 
 Variant LabelPrinter::SetFlip(std::int16_t xFlip, std::int16_t yFlip) {
     guarded(host_, "LabelPrinter:SetFlip", [&] {
+        // The turned label lies on the page; a setting past it is refused before anything
+        // changes.
+        const auto onThePage = [&](std::int16_t mm, std::int32_t pageTwips, const char* name) {
+            if (pageTwips > 0 && std::abs(mm * twipsPerMillimetre) > pageTwips)
+                throw HostError(invalidProcedureCall,
+                                "Invalid procedure call: " + std::string(name) + " " +
+                                    std::to_string(mm) + " mm is off the page (" +
+                                    std::to_string(roundToInt(pageTwips / twipsPerMillimetre)) +
+                                    " mm)");
+        };
+        onThePage(xFlip, geometry_.PageWidthTwips, "xFlip");
+        onThePage(yFlip, geometry_.PageHeightTwips, "yFlip");
         flip_.FlipNext = false;
         flip_.FlipDX = 0;
         flip_.FlipDY = 0;

@@ -27,8 +27,9 @@ int clampToInt(double v) {
 } // namespace
 
 double chordAngle(double w, double r) {
+    // A radius of 0 (a curve too small for its font) gives 0/0, which clamp passes on as NaN.
     const double x = std::clamp(w / 2 / r, 0.0, 1.0);
-    if (x >= 1) return 180;
+    if (!(x < 1)) return 180;
     return 2 * std::atan(x / std::sqrt(1 - x * x)) * degreesPerRadian;
 }
 

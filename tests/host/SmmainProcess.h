@@ -22,6 +22,7 @@ struct SmmainResult {
     int signal = 0;
     std::string out;
     std::string err;
+    long peakMemoryKiB = 0; // the most memory it held at once (resident)
 };
 
 class SmmainProcess {
@@ -73,26 +74,28 @@ public:
     void kill() { ::kill(pid_, SIGKILL); }
     void signal(int number) { ::kill(pid_, number); }
 
-    // As wait(), but a run still going after `limit` is killed (signal SIGKILL in the result):
-    // for runs that once never ended.
+    // As wait(), but a run still going after `limit` is killed (signal SIGKILL in the result),
+    // so a test of something that must not hang fails instead of hanging itself.
     SmmainResult waitAtMost(std::chrono::milliseconds limit) {
         const auto end = std::chrono::steady_clock::now() + limit;
         int status = 0;
-        while (::waitpid(pid_, &status, WNOHANG) == 0) {
+        rusage usage{};
+        while (::wait4(pid_, &status, WNOHANG, &usage) == 0) {
             if (std::chrono::steady_clock::now() >= end) {
                 ::kill(pid_, SIGKILL);
-                ::waitpid(pid_, &status, 0);
+                ::wait4(pid_, &status, 0, &usage);
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        return ended(status);
+        return ended(status, usage);
     }
 
     SmmainResult wait() {
         int status = 0;
-        ::waitpid(pid_, &status, 0);
-        return ended(status);
+        rusage usage{};
+        ::wait4(pid_, &status, 0, &usage);
+        return ended(status, usage);
     }
 
     SmmainResult run() {
@@ -101,13 +104,14 @@ public:
     }
 
 private:
-    SmmainResult ended(int status) {
+    SmmainResult ended(int status, const rusage& usage) {
         pid_ = -1;
         SmmainResult r;
         if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
         if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
         r.out = fileText(folder_ / ".smmain.out");
         r.err = fileText(folder_ / ".smmain.err");
+        r.peakMemoryKiB = usage.ru_maxrss;
         return r;
     }
 

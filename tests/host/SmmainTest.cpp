@@ -12,6 +12,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace bw::test {
@@ -205,6 +206,37 @@ TEST_F(SmmainTest, BadLabelFileNamesThePathAndExpectation) {
               std::string::npos)
         << r.err;
     EXPECT_EQ(smmain({"print", "nothing-here.json"}).exitCode, 3);
+}
+
+// A label path that names a pipe, a device (through a link) or a folder is refused at once,
+// saying what it names: a pipe would wait for a writer forever, /dev/zero never ends.
+TEST_F(SmmainTest, OddFilesAreRefusedAtOnceNamingWhatTheyAre) {
+    const SmmainResult normal = smmain({"check", "food-label.json"});
+    ASSERT_EQ(::mkfifo((dir.path() / "pipe.json").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.path() / "zero.json");
+    std::filesystem::create_directory(dir.path() / "folder.json");
+    const struct {
+        const char* file;
+        const char* found;
+    } cases[] = {{"pipe.json", "is a named pipe (FIFO)"},
+                 {"zero.json", "is a character device"},
+                 {"folder.json", "is a folder"}};
+    for (const auto& c : cases)
+        for (const std::vector<std::string>& command :
+             {std::vector<std::string>{"check", c.file},
+              std::vector<std::string>{"preview", c.file, "-o", "odd.png"},
+              std::vector<std::string>{"print", c.file, "-o", "odd.pdf"}}) {
+            SCOPED_TRACE(command[0] + " " + c.file);
+            SmmainProcess run(dir.path(), command, environment());
+            run.start();
+            // Far longer than a refusal takes: the limit only keeps a hang from hanging the test.
+            const SmmainResult r = run.waitAtMost(std::chrono::seconds(20));
+            EXPECT_EQ(r.exitCode, 3) << r.err;
+            EXPECT_NE(r.err.find(std::string(c.file) + ": $: " + c.found), std::string::npos)
+                << r.err;
+            // Nothing of the file was read into memory.
+            EXPECT_LT(r.peakMemoryKiB, normal.peakMemoryKiB + 8 * 1024);
+        }
 }
 
 TEST_F(SmmainTest, PreviewDrawsOneLabelAndMovesNoCounter) {

@@ -201,3 +201,11 @@ TEST_F(LabelPrinterFlip, PairsFillRowsThenSheetsAndRepeatedSheetsCountWholePairs
         EXPECT_EQ(engine.SheetsPrinted(), 5);
     }
 }
+
+TEST_F(LabelPrinterFlip, AnOffsetOffThePageIsRefusedBeforeAnythingChanges) {
+    LabelPrinter engine(host);
+    ASSERT_TRUE(setUpPage(engine, Sheet{}));
+    engine.SetFlip(0, 30000);
+    EXPECT_FALSE(engine.flip().FlipMode);
+    EXPECT_NE(log().find("yFlip 30000 mm is off the page"), std::string::npos) << log();
+}

@@ -66,6 +66,20 @@ TEST(CurveGeometry, TheFirstCharacterStartsHalfTheTextBeforeTheCentre) {
     EXPECT_DOUBLE_EQ(chordAngle(0, 100), 0);
     EXPECT_NEAR(chordAngle(100, 100), 60, 1e-3); // a chord of one radius spans 60 degrees
     EXPECT_DOUBLE_EQ(chordAngle(500, 100), 180); // longer than the diameter: half the circle
+    // A curve too small for its font has no radius left: never NaN, which turns no font.
+    EXPECT_DOUBLE_EQ(chordAngle(0, 0), 180);
+    EXPECT_DOUBLE_EQ(chordAngle(50, 0), 180);
+}
+
+// Two twips wide leave no radius for the font; the characters' turn was NaN cast to an int.
+TEST_F(CurvedTextTest, ACurveTooSmallForItsFontDrawsWithoutANaNTurn) {
+    e.setPWidth(2);
+    e.setText("Farm");
+    for (const std::int16_t orientation :
+         {orientations::CurveClockWise, orientations::CurveAntiClockWise}) {
+        e.setOrientation(orientation);
+        print(); // under UndefinedBehaviorSanitizer, the cast of NaN ended the run
+    }
 }
 
 TEST_F(CurvedTextTest, TheRadiusIsHalfTheShortSideLessTheBorder) {

@@ -114,9 +114,10 @@ bool FileLogger::WriteEntry(const ErrorInfo& error, std::string_view tag) {
                          msgbox::okOnly);
         return false;
     }
-    // Written once; its repeats are counted for writeRepeats().
-    if (!LogRepeats::first(path_,
-                           "Source: " + error.source + ", Description: " + error.description))
+    // Written once; its repeats are counted for writeRepeats(). The routine is part of it: the
+    // same failure met in another routine is news.
+    if (!LogRepeats::first(path_, "Source: " + error.source + ", Description: " +
+                                      error.description + ", Call info: " + std::string(tag)))
         return false;
     std::string entry;
     const auto line = [&](std::string_view a, std::string_view b = {}) {

@@ -8,7 +8,7 @@
 // routine, "AutoText:Reformat". Without the text-file service an entry becomes a message box.
 // A failure to write (missing directory, unwritable file) raises HostError to the caller.
 //
-// The same entry (source and description) goes to a file once per process; its repeats are
+// The same entry (source, description, tag) goes to a file once per process; its repeats are
 // counted and writeRepeats() adds one line with the count. A file that would grow past
 // maxBytes is moved aside once (to "BWERROR.LOG.1", replacing the one before) and started
 // anew.

@@ -49,18 +49,27 @@ private:
 };
 
 constexpr int connectTimeoutMs = 10000;
-constexpr double answerTimeoutSeconds = 10;
+constexpr int answerTimeoutSeconds = 10;
 
-// A server that stops answering is given up on, not waited for again.
-int giveUp(http_t*, void*) {
-    return 0;
+// A connection to the print server. A server that stops answering is given up on: after 10 s
+// of waiting in all on this connection, every wait ends at its next second.
+struct Connection {
+    std::unique_ptr<int> stalledSeconds = std::make_unique<int>(0); // outlives the connection
+    Http http;
+    http_t* get() const { return http.get(); }
+    explicit operator bool() const { return http != nullptr; }
+};
+
+int stillWaiting(http_t*, void* stalledSeconds) {
+    return ++*static_cast<int*>(stalledSeconds) < answerTimeoutSeconds ? 1 : 0;
 }
 
-Http connectToServer() {
-    Http http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                           connectTimeoutMs, nullptr));
-    if (http) httpSetTimeout(http.get(), answerTimeoutSeconds, giveUp, nullptr);
-    return http;
+Connection connectToServer() {
+    Connection c;
+    c.http.reset(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                              connectTimeoutMs, nullptr));
+    if (c.http) httpSetTimeout(c.http.get(), 1.0, stillWaiting, c.stalledSeconds.get());
+    return c;
 }
 
 std::string unreachable() {
@@ -166,7 +175,7 @@ std::string CupsQueues::serverName() {
 
 CupsQueues::Listing CupsQueues::list(const Fallback& fallback) {
     Listing listing;
-    const Http http = connectToServer();
+    const Connection http = connectToServer();
     if (!http) {
         listing.problem = unreachable();
         return listing;
@@ -228,7 +237,7 @@ CupsQueues::Listing CupsQueues::list(const Fallback& fallback) {
 
 std::string CupsQueues::follow(int jobId, std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
-    const Http http = connectToServer();
+    const Connection http = connectToServer();
     if (!http) return "sent; " + unreachable() + " to say what became of the job";
     char uri[HTTP_MAX_URI];
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
@@ -280,7 +289,7 @@ std::string CupsQueues::follow(int jobId, std::chrono::milliseconds limit) {
 
 JobOutcome CupsQueues::submit(std::string_view queue, const SpooledDocument& document) {
     JobOutcome outcome;
-    const Http http = connectToServer();
+    const Connection http = connectToServer();
     if (!http) {
         outcome.message = unreachable();
         return outcome;

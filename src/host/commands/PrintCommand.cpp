@@ -260,6 +260,9 @@ ExitCode printPaced(PacedRun& run, EventLoop& loop, std::ostream& out, std::ostr
         }
         const std::string labels =
             std::to_string(printed) + " label" + (printed == 1 ? "" : "s") + " before it";
+        if (printed == 0)
+            throw CommandError(ExitCode::OutputFailed, "run stopped at label 1 for " + packsSeen +
+                                                           ": " + failure + "; nothing printed");
         throw CommandError(ExitCode::OutputFailed,
                            "run stopped at label " + std::to_string(printed + 1) + " for " +
                                packsSeen + ": " + failure + "; " +

@@ -12,6 +12,7 @@
 #include "framework/element/Orientation.h"
 #include "host/labelfile/JsonNode.h"
 #include "host/labelfile/LabelFileError.h"
+#include "host/labelfile/LabelFileReader.h"
 #include "host/labelfile/MemberValues.h"
 #include "library/ClassFactory.h"
 #include "nutrition/panels/NutriBox.h"
@@ -20,10 +21,7 @@
 #include "text/AutoText.h"
 #include "text/Pdf417Encoder.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 
 namespace bw::host {
 
@@ -49,16 +47,6 @@ private:
 };
 
 namespace {
-
-std::string readWholeFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw LabelFileError(file, "$", std::string("cannot be read: ") + std::strerror(errno));
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw LabelFileError(file, "$", "cannot be read");
-    return text.str();
-}
 
 // A control's "properties" and "set" are property bags, whose keys ignore letter case.
 bool isPropertyBag(const std::string& objectPath) {
@@ -90,6 +78,17 @@ std::string elementClassList(HostServices& host) {
     return list;
 }
 
+// How far the labels reach across (or down) the sheet from its edge, in the page's unit.
+double sheetExtent(const LabelPage& p, bool across) {
+    if (across) return p.firstLeft + (p.across - 1) * double(p.hPitch) + p.labelWidth;
+    return p.firstTop + (p.paper % 16 == 4 ? 0 : (p.down - 1) * double(p.vPitch)) + p.labelHeight;
+}
+
+// Millimetres in one of the page's units: 5 inches, 6 millimetres, 7 centimetres.
+double millimetresPerUnit(std::int16_t unit) {
+    return unit == 5 ? 25.4 : unit == 7 ? 10.0 : 1.0;
+}
+
 bool isPaperSetting(std::int64_t code) {
     const std::int64_t base = code > 16 ? code - 16 : code;
     return base >= 1 && base <= 5;
@@ -99,7 +98,7 @@ bool isPaperSetting(std::int64_t code) {
 
 LabelFile::LabelFile(const std::filesystem::path& file, HostServices& host)
     : path_(file), host_(host) {
-    load(readWholeFile(file));
+    load(LabelFileReader::read(file));
 }
 
 LabelFile::LabelFile(std::string_view text, const std::filesystem::path& fileName,
@@ -230,13 +229,23 @@ void LabelFile::loadFlip(const JsonNode& flip) {
     flip.expectObject();
     flip.allowOnly({"xFlip", "yFlip"});
     LabelFlip f;
-    const auto millimetres = [](const JsonNode& node) {
+    // The turned label lies inside the sheet the labels cover.
+    const auto millimetres = [&](const JsonNode& node, bool across) {
         if (!node.value().is_number_integer())
             node.expected("whole millimetres (the pair's offset is set in whole millimetres)");
-        return integer16(node, INT16_MIN, INT16_MAX);
+        const double reach = sheetExtent(page_, across) * millimetresPerUnit(page_.unit);
+        const auto limit = std::min<std::int64_t>(static_cast<std::int64_t>(reach), INT16_MAX);
+        return integer16(node, -limit, limit);
     };
-    if (const auto x = flip.optionalMember("xFlip")) f.xFlip = millimetres(*x);
-    if (const auto y = flip.optionalMember("yFlip")) f.yFlip = millimetres(*y);
+    if (const auto x = flip.optionalMember("xFlip")) f.xFlip = millimetres(*x, true);
+    if (const auto y = flip.optionalMember("yFlip")) {
+        f.yFlip = millimetres(*y, false);
+        // Pairs stacked down take two rows each: a sheet of one row has no room for a pair.
+        const bool stock = page_.paper % 16 == 4;
+        if (f.yFlip != 0 && (stock || page_.down < 2))
+            y->fail("pairs stacked down (yFlip) take two rows each, and the sheet has one row; "
+                    "use xFlip, or a sheet of at least 2 down");
+    }
     flip_ = f;
 }
 
@@ -254,9 +263,8 @@ void LabelFile::loadFlash(const JsonNode& flash) {
     // Every length is in the page's unit and lies inside the sheet the labels cover, so no
     // conversion to the printer's dots can overflow and no flash lands off the sheet.
     const LabelPage& p = page_;
-    const double sheetWidth = p.firstLeft + (p.across - 1) * double(p.hPitch) + p.labelWidth;
-    const double sheetHeight =
-        p.firstTop + (p.paper % 16 == 4 ? 0 : (p.down - 1) * double(p.vPitch)) + p.labelHeight;
+    const double sheetWidth = sheetExtent(p, true);
+    const double sheetHeight = sheetExtent(p, false);
     const auto length = [&](const JsonNode& node, double low, double high, const char* what) {
         const double value = node.anyNumber();
         if (!(value >= low && value <= high))

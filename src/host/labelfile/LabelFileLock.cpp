@@ -25,7 +25,7 @@ LabelFileLock::LabelFileLock(const std::filesystem::path& file,
                              const std::function<void()>& waiting) {
     bool toldWaiting = false;
     for (;;) {
-        fd_ = UniqueFd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+        fd_ = UniqueFd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         if (!fd_)
             throw std::system_error(errno, std::generic_category(), "cannot open " + file.string());
         if (::flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) {

@@ -1,11 +1,13 @@
 #include "host/serve/LabelServer.h"
 
 #include "framework/base/StrictJson.h"
+#include "host/serve/ConnectionGate.h"
 #include "host/serve/RequestError.h"
 #include "host/serve/WebAssets.h"
 
 #include <charconv>
 #include <httplib.h>
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 namespace bw::host {
@@ -80,14 +82,66 @@ void refuse(httplib::Response& res, int status, const std::string& message) {
     answer(res, status, Json{{"error", message}});
 }
 
+// One whole request, as the gate received it, read by the HTTP library; its answer is
+// gathered here, for the gate to send.
+class RequestStream final : public httplib::Stream {
+public:
+    RequestStream(const ConnectionGate::Request& request, int localPort)
+        : request_(request), localPort_(localPort) {}
+
+    bool is_readable() const override { return true; }
+    bool is_writable() const override { return true; }
+    ssize_t read(char* ptr, size_t size) override {
+        const std::size_t n = std::min(size, request_.bytes.size() - at_);
+        std::copy_n(request_.bytes.data() + at_, n, ptr);
+        at_ += n;
+        return static_cast<ssize_t>(n);
+    }
+    ssize_t write(const char* ptr, size_t size) override {
+        answer_.append(ptr, size);
+        return static_cast<ssize_t>(size);
+    }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override {
+        ip = request_.clientAddress;
+        port = request_.clientPort;
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override {
+        ip = "127.0.0.1";
+        port = localPort_;
+    }
+    socket_t socket() const override { return INVALID_SOCKET; }
+    std::string takeAnswer() { return std::move(answer_); }
+
+private:
+    const ConnectionGate::Request& request_;
+    std::size_t at_ = 0;
+    int localPort_;
+    std::string answer_;
+};
+
+// The library's routing and answering, for requests the gate has read whole.
+class Routes final : public httplib::Server {
+public:
+    std::string answer(const ConnectionGate::Request& request, int localPort) {
+        RequestStream stream(request, localPort);
+        bool closed = false;
+        process_request(stream, true, closed, nullptr);
+        return stream.takeAnswer();
+    }
+};
+
+constexpr std::string_view picturePath = "/api/picture.png";
+
 } // namespace
 
 class LabelServer::Impl {
 public:
     Impl(LabelSession& session, MainThreadQueue& queue, std::string token)
-        : session_(session), queue_(queue), token_(std::move(token)) {
+        : session_(session), queue_(queue), token_(std::move(token)),
+          gate_(
+              gateLimits(), [this](const ConnectionGate::Request& r) { return answerWhole(r); },
+              [](std::string_view target) { return target.starts_with(picturePath); }) {
         server_.set_payload_max_length(largestBody);
-        server_.set_keep_alive_max_count(20);
         server_.set_default_headers(
             {{"Cache-Control", "no-store"},
              {"X-Content-Type-Options", "nosniff"},
@@ -99,15 +153,34 @@ public:
         routes();
     }
 
-    int bind(int port) {
-        if (port == 0) return port_ = server_.bind_to_any_port("127.0.0.1");
-        return port_ = server_.bind_to_port("127.0.0.1", port) ? port : -1;
+    int bind(int port) { return port_ = gate_.bind(port); }
+    void listen() { gate_.run(); }
+    void stop() { gate_.stop(); }
+    void publishState() {
+        std::string state = session_.state().dump();
+        const std::lock_guard lock(stateMutex_);
+        state_ = std::move(state);
     }
-    void listen() { server_.listen_after_bind(); }
-    void stop() { server_.stop(); }
 
 private:
     using HandlerResponse = httplib::Server::HandlerResponse;
+
+    static ConnectionGate::Limits gateLimits() {
+        ConnectionGate::Limits limits;
+        limits.largestBody = largestBody;
+        return limits;
+    }
+
+    std::string answerWhole(const ConnectionGate::Request& request) {
+        return server_.answer(request, port_);
+    }
+
+    // The page's token: in the header, or (for the pictures an <img> asks for, which cannot
+    // send headers) as the query parameter "token".
+    bool carriesToken(const httplib::Request& req) const {
+        return req.get_header_value(tokenHeader) == token_ ||
+               (req.method == "GET" && req.get_param_value("token") == token_);
+    }
 
     // The refusals every request passes first.
     HandlerResponse gate(const httplib::Request& req, httplib::Response& res) const {
@@ -121,7 +194,8 @@ private:
             refuse(res, 400, "no such path");
             return HandlerResponse::Handled;
         }
-        if (changesState(req.method) && req.get_header_value(tokenHeader) != token_) {
+        // Drawing costs the main thread: no other page may have the editor draw.
+        if ((changesState(req.method) || req.path == picturePath) && !carriesToken(req)) {
             refuse(res, 403, "the request does not carry this session's token");
             return HandlerResponse::Handled;
         }
@@ -131,7 +205,16 @@ private:
     // Runs `work` on the main thread; a refusal becomes its status and message.
     void onMain(httplib::Response& res, const std::function<void()>& work) {
         try {
-            queue_.call(work);
+            // The state is published before the answer goes, so a poll after it sees the change.
+            queue_.call([&] {
+                try {
+                    work();
+                } catch (...) {
+                    publishState();
+                    throw;
+                }
+                publishState();
+            });
         } catch (const RequestError& e) {
             refuse(res, e.status(), e.what());
         } catch (const std::exception& e) {
@@ -156,7 +239,8 @@ private:
             json(res, [&] { return session_.summary(); });
         });
         server_.Get("/api/state", [this](const httplib::Request&, httplib::Response& res) {
-            json(res, [&] { return session_.state(); });
+            const std::lock_guard lock(stateMutex_);
+            res.set_content(state_, "application/json");
         });
         server_.Get(R"(/api/elements/(\d+))",
                     [this](const httplib::Request& req, httplib::Response& res) {
@@ -195,7 +279,7 @@ private:
                          });
                      });
         server_.Get(
-            "/api/picture.png", [this](const httplib::Request& req, httplib::Response& res) {
+            std::string(picturePath), [this](const httplib::Request& req, httplib::Response& res) {
                 int dpi = 192;
                 if (req.has_param("dpi")) {
                     const std::string v = req.get_param_value("dpi");
@@ -208,11 +292,18 @@ private:
             onMain(res, [&] {
                 const Json b = body(req);
                 const bool overNewer = b.value("overNewer", false);
-                if (session_.save(overNewer) == LabelSession::SaveResult::NewerOnDisk) {
+                const LabelSession::SaveResult saved = session_.save(overNewer);
+                if (!saved.saved) {
                     Json refusal{{"error", session_.file().string() +
                                                " was changed on disk after it was opened here, "
-                                               "by another editor or by a print run that "
-                                               "advanced its counters"}};
+                                               "by another editor or by a print run, in values "
+                                               "this page changed too"}};
+                    Json conflicts = Json::array();
+                    for (const DocumentMerge::Conflict& c : saved.conflicts)
+                        conflicts.push_back({{"value", c.path},
+                                             {"page", c.editor.value_or(nullptr)},
+                                             {"disk", c.disk.value_or(nullptr)}});
+                    refusal["conflicts"] = std::move(conflicts);
                     refusal["state"] = session_.state();
                     answer(res, 409, refusal);
                     return;
@@ -242,7 +333,10 @@ private:
     MainThreadQueue& queue_;
     std::string token_;
     int port_ = -1;
-    httplib::Server server_;
+    std::mutex stateMutex_;
+    std::string state_ = "{}";
+    Routes server_;
+    ConnectionGate gate_;
 };
 
 LabelServer::LabelServer(LabelSession& session, MainThreadQueue& queue, std::string token)
@@ -260,6 +354,10 @@ void LabelServer::listen() {
 
 void LabelServer::stop() {
     impl_->stop();
+}
+
+void LabelServer::publishState() {
+    impl_->publishState();
 }
 
 } // namespace bw::host

@@ -3,11 +3,12 @@
 // the label being edited. Bound to 127.0.0.1 only. Every request is refused unless its Host
 // header names that address (a page of another site that got its name to resolve here, by
 // DNS rebinding, sends its own name); every request that changes something must carry the
-// session's token, which only the page served here knows; no URL reaches the file system;
-// request bodies are bounded.
+// session's token, which only the page served here knows, and so must every request for a
+// picture (drawing costs the main thread); no URL reaches the file system.
 //
-// The server's threads only read requests and write answers: the label is used on the main
-// thread, through the queue.
+// Connections are read and written by the gate, within deadlines and limits on the head, the
+// body (chunked too) and the connections per client; the library answers whole requests on
+// the gate's workers, which use the label on the main thread, through the queue.
 
 #include "host/serve/LabelSession.h"
 #include "host/serve/MainThreadQueue.h"
@@ -33,6 +34,9 @@ public:
     // Answers requests until stop(); on its own thread.
     void listen();
     void stop();
+    // The main thread: the session's state as it is now becomes what /api/state answers, so
+    // the page's polling never waits for the main thread (a picture being drawn).
+    void publishState();
 
 private:
     class Impl;

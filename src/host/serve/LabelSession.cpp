@@ -3,23 +3,29 @@
 #include "barcodes/elements/BarcodeElement.h"
 #include "framework/base/CaseFold.h"
 #include "framework/base/Rounding.h"
+#include "framework/base/StrictJson.h"
 #include "framework/component/PropertyBag.h"
 #include "host/CommandError.h"
 #include "host/commands/CheckCommand.h"
 #include "host/commands/LabelPicture.h"
 #include "host/commands/PreviewCommand.h"
 #include "host/labelfile/AtomicFile.h"
+#include "host/labelfile/DocumentMerge.h"
 #include "host/labelfile/JsonNode.h"
 #include "host/labelfile/LabelFileError.h"
 #include "host/labelfile/LabelFileLock.h"
+#include "host/labelfile/LabelFileReader.h"
 #include "host/labelfile/MemberValues.h"
 #include "host/labelfile/PageSetUp.h"
 #include "host/serve/RequestError.h"
 
 #include <fstream>
+#include <random>
 #include <regex>
 #include <sstream>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace bw::host {
 
@@ -41,6 +47,15 @@ LabelSession::Json jsonOf(const Variant& value) {
     return it == bagJson.end() ? LabelSession::Json(nullptr) : LabelSession::Json(*it);
 }
 
+// Properties the element's host sets while it runs (its design mode, the printer context, the
+// selection, the redrawing): not part of a label, so the page neither shows nor saves them.
+bool runTimeProperty(std::string_view name) {
+    for (const std::string_view p :
+         {"designmode", "CurrentPrinterHdc", "IsSelected", "AutoRefresh"})
+        if (iequals(name, p)) return true;
+    return false;
+}
+
 std::string typeText(VariantType type) {
     return type == VariantType::Empty ? "Variant" : std::string(typeName(type));
 }
@@ -48,11 +63,14 @@ std::string typeText(VariantType type) {
 } // namespace
 
 LabelSession::LabelSession(std::filesystem::path file, std::filesystem::path workFolder)
-    : file_(std::move(file)), workFolder_(std::move(workFolder)) {
-    std::optional<std::string> text = readDisk();
-    if (!text) throw LabelFileError(file_, "$", "cannot be read");
-    loaded_ = load(*text);
-    diskText_ = std::move(*text);
+    : file_(std::move(file)), workFolder_(std::move(workFolder)), instance_([] {
+          // Tells the page a server started again on the same port from the one it loaded from.
+          std::random_device random;
+          return std::to_string(random()) + std::to_string(random());
+      }()) {
+    std::string text = LabelFileReader::read(file_);
+    loaded_ = load(text);
+    diskText_ = std::move(text);
 }
 
 LabelSession::~LabelSession() = default;
@@ -67,12 +85,7 @@ std::unique_ptr<LabelSession::Loaded> LabelSession::load(const std::string& text
 }
 
 std::optional<std::string> LabelSession::readDisk() const {
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
+    return LabelFileReader::readIfPresent(file_);
 }
 
 Element& LabelSession::element(std::size_t index) {
@@ -88,7 +101,8 @@ void LabelSession::changed(std::size_t index) {
 }
 
 LabelSession::Json LabelSession::state() const {
-    return Json{{"revision", revision_},
+    return Json{{"server", instance_},
+                {"revision", revision_},
                 {"unsaved", unsaved_},
                 {"newerOnDisk", newerOnDisk_},
                 {"diskProblem", diskProblem_}};
@@ -138,6 +152,15 @@ const LabelSession::Json& LabelSession::findings() const {
         CheckOptions options;
         options.file = copy;
         CheckCommand::run(options, report);
+    } catch (const CommandError& e) {
+        // smmain check refuses the label (and so would print): the page says the same, about
+        // the file it edits rather than the copy.
+        std::string text = e.what();
+        for (std::size_t at = 0; (at = text.find(copy.string(), at)) != std::string::npos;) {
+            text.replace(at, copy.string().size(), file_.string());
+            at += file_.string().size();
+        }
+        findings_["label"].push_back({{"verdict", "FAIL"}, {"text", text}});
     } catch (const std::exception& e) {
         findings_["label"].push_back(
             {{"verdict", "WARN"}, {"text", std::string("not checked: ") + e.what()}});
@@ -164,7 +187,7 @@ LabelSession::Json LabelSession::properties(std::size_t index) {
     Object& object = label.object(index);
     Json list = Json::array();
     for (const MemberInfo& m : object.members()) {
-        if (m.kind != MemberKind::Property) continue;
+        if (m.kind != MemberKind::Property || runTimeProperty(m.name)) continue;
         Json value = nullptr;
         if (m.readable) {
             try {
@@ -195,6 +218,9 @@ void LabelSession::setProperty(std::size_t index, std::string_view name, const J
     if (!member)
         throw RequestError(404, label.className(index) + " has no property \"" + std::string(name) +
                                     "\"");
+    if (runTimeProperty(member->name))
+        throw RequestError(422, member->name + " is set by the program the label runs in, not "
+                                               "kept in a label file");
     if (!member->writable) throw RequestError(422, member->name + " is read-only");
 
     Variant given;
@@ -282,9 +308,17 @@ std::string LabelSession::loadProblem(std::size_t index) const {
 }
 
 std::string LabelSession::picture(int dpi) {
-    if (dpi < PreviewCommand::smallestDpi || dpi > PreviewCommand::largestDpi)
+    if (dpi < PreviewCommand::smallestDpi || dpi > largestPictureDpi)
         throw RequestError(400, "dpi must be from " + std::to_string(PreviewCommand::smallestDpi) +
-                                    " to " + std::to_string(PreviewCommand::largestDpi));
+                                    " to " + std::to_string(largestPictureDpi));
+    // The main thread draws the picture: its size bounds how long the page's other requests
+    // wait behind it.
+    const RECT& window = loaded_->engine.geometry().recordingWindow;
+    const double inchesWide = double(window.right - window.left) / 1440;
+    const double inchesHigh = double(window.bottom - window.top) / 1440;
+    if (inchesWide * dpi * inchesHigh * dpi > largestPicturePixels)
+        throw RequestError(422, "a picture of this label at " + std::to_string(dpi) +
+                                    " dpi would be too large to draw here; ask for fewer dpi");
     const std::filesystem::path png = workFolder_ / "label.png";
     try {
         LabelPicture::write(*loaded_->label, loaded_->engine.geometry().recordingWindow, dpi, png);
@@ -298,6 +332,14 @@ std::string LabelSession::picture(int dpi) {
 }
 
 LabelSession::SaveResult LabelSession::save(bool overNewer) {
+    std::optional<std::string> disk = diskForSave();
+    if (!disk) return saveWhole();
+    // Not even its owner may write it: saying so beats replacing it by a rename.
+    struct stat st {};
+    if (::stat(file_.c_str(), &st) == 0 &&
+        ((st.st_mode & 0222) == 0 || ::access(file_.c_str(), W_OK) != 0))
+        throw RequestError(422, file_.string() +
+                                    " is read-only; make it writable (chmod u+w) to save here");
     try {
         // A print run holds this lock until its counters are saved; rather than stop answering
         // for the length of a run, the save is refused and can be made again after it.
@@ -305,30 +347,78 @@ LabelSession::SaveResult LabelSession::save(bool overNewer) {
             throw RequestError(423, file_.string() +
                                         " is being printed; save again when the run has ended");
         });
-        const std::optional<std::string> disk = readDisk();
-        if (disk && *disk != diskText_ && !overNewer) {
-            if (!newerOnDisk_) ++revision_;
-            newerOnDisk_ = true;
-            return SaveResult::NewerOnDisk;
+        // Read again under the lock: a run that just ended has saved its counters.
+        disk = diskForSave();
+        if (!disk) return saveWhole();
+        if (!unsaved_) return {}; // nothing of the page's to save
+        DocumentMerge::Json onDisk;
+        try {
+            onDisk = parseStrictJson(*disk);
+        } catch (const StrictJsonError&) {
+            if (!overNewer)
+                return refuseOverNewer(
+                    {{"$", std::nullopt, DocumentMerge::Json("text that does not load")}});
+            return saveWhole();
         }
-        if (!unsaved_ && disk == diskText_) return SaveResult::Saved;
-        const std::string text = loaded_->label->text();
-        AtomicFile::write(file_, text);
-        diskText_ = text;
+        // The page's own changes go into the file as it is now; everything else keeps the
+        // disk's value, counters above all.
+        const DocumentMerge::Result merge = DocumentMerge::merge(
+            parseStrictJson(diskText_), parseStrictJson(loaded_->label->text()), onDisk, overNewer);
+        if (!merge.conflicts.empty() && !overNewer) return refuseOverNewer(merge.conflicts);
+        // Changed in place: the file's other lines stay as they are.
+        write(DocumentMerge::patchedText(*disk, merge), *disk);
     } catch (const std::system_error& e) {
         throw RequestError(500, e.what());
     }
+    return {};
+}
+
+std::optional<std::string> LabelSession::diskForSave() const {
+    try {
+        return readDisk();
+    } catch (const LabelFileError& e) {
+        throw RequestError(422, std::string("not saved: ") + e.what());
+    }
+}
+
+LabelSession::SaveResult
+LabelSession::refuseOverNewer(std::vector<DocumentMerge::Conflict> conflicts) {
+    if (!newerOnDisk_) ++revision_;
+    newerOnDisk_ = true;
+    return SaveResult{false, std::move(conflicts)};
+}
+
+LabelSession::SaveResult LabelSession::saveWhole() {
+    try {
+        write(loaded_->label->text());
+    } catch (const std::system_error& e) {
+        throw RequestError(500, e.what());
+    }
+    return {};
+}
+
+void LabelSession::write(const std::string& text, const std::optional<std::string>& disk) {
+    // What is written must load: the label goes on from what the file now holds.
+    std::unique_ptr<Loaded> next;
+    try {
+        next = load(text);
+    } catch (const std::runtime_error& e) {
+        throw RequestError(422, std::string("not saved, it would not load: ") + e.what());
+    }
+    if (text != disk) AtomicFile::write(file_, text);
+    loaded_ = std::move(next);
+    diskText_ = text;
     unsaved_ = false;
     newerOnDisk_ = false;
     diskProblem_.clear();
     ++revision_;
-    return SaveResult::Saved;
 }
 
 void LabelSession::reload() {
-    const std::optional<std::string> text = readDisk();
-    if (!text) throw RequestError(422, file_.string() + " cannot be read");
+    std::optional<std::string> text;
     try {
+        text = readDisk();
+        if (!text) throw LabelFileError(file_, "$", "cannot be read: it no longer exists");
         loaded_ = load(*text);
     } catch (const std::runtime_error& e) { // LabelFileError, CommandError (no printer)
         diskProblem_ = e.what();
@@ -343,7 +433,15 @@ void LabelSession::reload() {
 }
 
 void LabelSession::fileEvent() {
-    const std::optional<std::string> text = readDisk();
+    std::optional<std::string> text;
+    try {
+        text = readDisk();
+    } catch (const LabelFileError& e) {
+        // Something else took the file's name (a pipe, a folder): shown, never read.
+        if (diskProblem_ != e.what()) ++revision_;
+        diskProblem_ = e.what();
+        return;
+    }
     if (!text || *text == diskText_) return; // gone for a moment, or our own save
     if (unsaved_) {
         if (!newerOnDisk_) ++revision_;

@@ -8,6 +8,7 @@
 // is loaded when the page holds no unsaved change, else remembered, and a save over it must be
 // asked for. Runs on the one thread that uses the library.
 
+#include "host/labelfile/DocumentMerge.h"
 #include "host/labelfile/LabelFile.h"
 #include "printing/LabelPrinter.h"
 
@@ -18,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace bw::host {
 
@@ -52,14 +54,26 @@ public:
     void place(std::size_t index, double left, double top, std::optional<double> width,
                std::optional<double> height);
 
-    // The label drawn by its elements at `dpi`, as PNG bytes.
+    // The page's pictures: enough for a screen, little enough to draw in a moment.
+    static constexpr int largestPictureDpi = 600;
+    static constexpr double largestPicturePixels = 16e6;
+    // The label drawn by its elements at `dpi`, as PNG bytes. Throws RequestError 400 for a
+    // dpi past largestPictureDpi, 422 for a picture of more than largestPicturePixels.
     std::string picture(int dpi);
 
-    enum class SaveResult { Saved, NewerOnDisk };
-    // Writes the page's changes to the file, under the lock smmain print takes, atomically.
-    // NewerOnDisk, writing nothing, when another program changed the file since it was loaded
-    // or saved here, unless `overNewer`. Throws RequestError 423 while a print run holds the
-    // file (rather than stop answering for the run's length), 500 when it cannot be written.
+    struct SaveResult {
+        bool saved = true;
+        // The values both the page and another program changed, each with both versions.
+        std::vector<DocumentMerge::Conflict> conflicts;
+    };
+    // Writes the page's changes into the file as it is on disk now, under the lock smmain
+    // print takes, atomically: values the page did not change keep the disk's (a print run's
+    // counters). Not saved, writing nothing, when the page and another program changed the
+    // same value differently, unless `overNewer` (the page's values win then). A file deleted
+    // meanwhile is made again. The label goes on from the file as written. Throws RequestError
+    // 423 while a print run holds the file (rather than stop answering for the run's length),
+    // 422 for a read-only file or one that is not a regular file, 500 when it cannot be
+    // written.
     SaveResult save(bool overNewer);
     // Loads the file as it is on disk, dropping the page's changes. Throws RequestError 422
     // when it does not load, keeping the label as it was.
@@ -78,6 +92,12 @@ private:
     // label as a whole); worked out once per revision.
     const Json& findings() const;
     std::optional<std::string> readDisk() const;
+    std::optional<std::string> diskForSave() const;
+    SaveResult refuseOverNewer(std::vector<DocumentMerge::Conflict> conflicts);
+    SaveResult saveWhole();
+    // Writes `text` atomically (unless the file, as `disk`, holds it already), and the label
+    // goes on from it; throws RequestError 422 when it would not load, writing nothing.
+    void write(const std::string& text, const std::optional<std::string>& disk = std::nullopt);
     Element& element(std::size_t index);
     // The control's change is captured into the document; it counts as unsaved.
     void changed(std::size_t index);
@@ -88,6 +108,7 @@ private:
 
     std::filesystem::path file_;
     std::filesystem::path workFolder_;
+    std::string instance_;
     std::unique_ptr<Loaded> loaded_;
     std::string diskText_; // the file's text as last loaded or saved here
     std::uint64_t revision_ = 1;

@@ -1,5 +1,7 @@
 #include "host/serve/MainThreadQueue.h"
 
+#include "host/serve/RequestError.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <stdexcept>
@@ -11,7 +13,11 @@ namespace bw::host {
 
 namespace {
 
-const char* closedMessage = "the server is stopping";
+// What a request that came too late to be carried out is answered.
+RequestError stopped() {
+    return RequestError(503, "smmain serve is stopping: this request was not carried out, and "
+                             "nothing was changed by it");
+}
 
 } // namespace
 
@@ -20,11 +26,11 @@ MainThreadQueue::MainThreadQueue() : fd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC
 }
 
 void MainThreadQueue::call(std::function<void()> task) {
-    std::packaged_task<void()> packaged(std::move(task));
-    std::future<void> done = packaged.get_future();
+    Task packaged{std::move(task), {}};
+    std::future<void> done = packaged.done.get_future();
     {
         const std::lock_guard lock(mutex_);
-        if (closed_) throw std::runtime_error(closedMessage);
+        if (closed_) throw stopped();
         tasks_.push_back(std::move(packaged));
     }
     const std::uint64_t one = 1;
@@ -37,22 +43,30 @@ void MainThreadQueue::runPending() {
     std::uint64_t count = 0;
     if (::read(fd_.get(), &count, sizeof count) < 0 && errno != EAGAIN)
         throw std::system_error(errno, std::generic_category(), "eventfd");
-    std::deque<std::packaged_task<void()>> now;
+    std::deque<Task> now;
     {
         const std::lock_guard lock(mutex_);
         now.swap(tasks_);
     }
-    for (std::packaged_task<void()>& task : now) task();
+    for (Task& task : now) {
+        try {
+            task.work();
+            task.done.set_value();
+        } catch (...) {
+            task.done.set_exception(std::current_exception());
+        }
+    }
 }
 
 void MainThreadQueue::close() {
-    std::deque<std::packaged_task<void()>> left;
+    std::deque<Task> left;
     {
         const std::lock_guard lock(mutex_);
         closed_ = true;
         left.swap(tasks_);
     }
-    // Dropped unrun, each fails its caller's wait (a broken promise) instead of leaving it.
+    // Unrun, each caller is told so instead of waiting for ever.
+    for (Task& task : left) task.done.set_exception(std::make_exception_ptr(stopped()));
 }
 
 } // namespace bw::host

@@ -20,7 +20,7 @@ public:
     // Readable when tasks wait.
     int fd() const { return fd_.get(); }
     // Any thread: runs `task` on the main thread and waits for it; its exception comes back
-    // here. Throws std::runtime_error once the queue is closed.
+    // here. Throws RequestError 503 when the queue is closed before it runs.
     void call(std::function<void()> task);
     // The main thread: runs the tasks waiting now.
     void runPending();
@@ -28,8 +28,13 @@ public:
     void close();
 
 private:
+    struct Task {
+        std::function<void()> work;
+        std::promise<void> done;
+    };
+
     std::mutex mutex_;
-    std::deque<std::packaged_task<void()>> tasks_;
+    std::deque<Task> tasks_;
     bool closed_ = false;
     UniqueFd fd_;
 };

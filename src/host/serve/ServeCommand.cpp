@@ -143,6 +143,7 @@ ExitCode ServeCommand::run(const ServeOptions& options, std::ostream& out, std::
         out << "serving " << options.file.string() << " at http://127.0.0.1:" << port
             << "/ (Ctrl+C ends)" << std::endl;
 
+        server.publishState();
         std::array<pollfd, 3> fds{pollfd{queue.fd(), POLLIN, 0}, pollfd{watch->fd(), POLLIN, 0},
                                   pollfd{stopSignals.fd(), POLLIN, 0}};
         for (;;) {
@@ -156,6 +157,7 @@ ExitCode ServeCommand::run(const ServeOptions& options, std::ostream& out, std::
             }
             if (fds[1].revents && watch->fileChanged()) session->fileEvent();
             if (fds[0].revents) queue.runPending();
+            server.publishState();
         }
     }
     if (session->unsaved())

@@ -175,9 +175,11 @@ TEST_F(FileLoggerTest, ARepeatedEntryIsWrittenOnceAndItsCountAfterwards) {
     EXPECT_EQ(entries, 1u);
     const std::string repeated =
         "03/15/24 14:05:09: repeated 999 more times: Source: LabelPrinter, "
-        "Description: Printer error: the page could not be started\r\n"
+        "Description: Printer error: the page could not be started, "
+        "Call info: LabelPrinter:PrintMeta\r\n"
         "03/15/24 14:05:09: repeated 1 more time: Source: LabelPrinter, "
-        "Description: Printer error: the page could not be started\r\n";
+        "Description: Printer error: the page could not be started, "
+        "Call info: LabelPrinter:PrintMeta\r\n";
     ASSERT_GE(log.size(), repeated.size());
     EXPECT_EQ(log.substr(log.size() - repeated.size()), repeated);
 }

@@ -226,6 +226,35 @@ TEST_F(SmmainCupsTest, APacedRunSendsEachPacksLabelAsItsOwnJob) {
     EXPECT_EQ(fileText(label), before);
 }
 
+TEST_F(SmmainCupsTest, AHeadToHeadPairOnARollIsOneJob) {
+    cups->addQueue("Thermal203", thermalPpd());
+    // A roll whose sheet holds one pair: the label and the same label turned below it.
+    nlohmann::json file = nlohmann::json::parse(original);
+    file["page"].update(nlohmann::json{{"printer", "Thermal203"},
+                                       {"across", 1},
+                                       {"down", 2},
+                                       {"firstTop", 1},
+                                       {"firstLeft", 1},
+                                       {"hPitch", 101.6},
+                                       {"vPitch", 40},
+                                       {"paper", 3}});
+    file["flip"] = {{"yFlip", 40}};
+    std::ofstream(label) << file.dump(2);
+    std::ofstream(dir.path() / "packs.txt") << "100 CTS 1\n500 CTS 0\n1000 CTS 1\n1400 CTS 0\n"
+                                               "2000 CTS 1\n2400 CTS 0\n3000 CTS 1\n3400 CTS 0\n";
+    const SmmainResult r = smmain({"print", label.string(), "--trigger-sim", "packs.txt"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("printed 4 labels for 4 packs detected on 2 sheets to printer "
+                         "Thermal203 as 2 jobs"),
+              std::string::npos)
+        << r.out;
+    ASSERT_TRUE(cups->waitIdle());
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "Thermal203", 0, CUPS_WHICHJOBS_ALL);
+    cupsFreeJobs(count, jobs);
+    EXPECT_EQ(count, 2);
+}
+
 TEST_F(SmmainCupsTest, TheCustomSheetOnALabelQueueIsOneLabelLong) {
     cups->addQueue("Thermal203", thermalPpd());
     const SmmainResult r = smmain({"calibrate", "custom", "--printer", "Thermal203"});
@@ -235,6 +264,22 @@ TEST_F(SmmainCupsTest, TheCustomSheetOnALabelQueueIsOneLabelLong) {
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0].width, 812); // 4 in
     EXPECT_LE(pages[0].height, 6 * 203) << "a label, not a page of A4 (2375 dots)";
+}
+
+TEST_F(SmmainCupsTest, AServerThatStopsAnsweringIsGivenUpOnNamingIt) {
+    using namespace std::chrono_literals;
+    cups->addQueue("Office", officePpd());
+    cups->freeze();
+    const auto start = std::chrono::steady_clock::now();
+    const SmmainResult listed = smmain({"printers"});
+    const auto took = std::chrono::steady_clock::now() - start;
+    cups->thaw();
+    EXPECT_EQ(listed.exitCode, 0);
+    EXPECT_NE(listed.err.find("the print server at " + cups->server() + " did not answer"),
+              std::string::npos)
+        << listed.err;
+    // Asked once, given up after 10 s.
+    EXPECT_LT(took, 20s);
 }
 
 TEST_F(SmmainCupsTest, SigtermEndsARunWaitingOnAServerThatStoppedAnswering) {

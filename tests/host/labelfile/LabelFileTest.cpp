@@ -207,6 +207,14 @@ const BadFile badMeanings[] = {
                        {"offsets", offsets}};
      },
      "$.flash.offsets[5][1]", "an offset within the sheet's height"},
+    {"flip off the sheet", [](Json& j) { j["flip"]["yFlip"] = 30000; }, "$.flip.yFlip",
+     "from -281 to 281"},
+    {"pairs stacked down on one row",
+     [](Json& j) {
+         j["page"]["down"] = 1;
+         j["flip"] = {{"yFlip", 40}};
+     },
+     "$.flip.yFlip", "take two rows each"},
     {"flash with pairs on an odd number across",
      [](Json& j) {
          j["page"]["across"] = 1;

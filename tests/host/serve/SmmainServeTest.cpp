@@ -12,11 +12,13 @@
 #include "support/FileText.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 namespace bw::test {
@@ -78,6 +80,21 @@ protected:
                                          "X-Session-Token: " + token + "\r\n"));
     }
     Json json(const HttpAnswer& answer) { return Json::parse(answer.body, nullptr, false); }
+    // A property change with the token, its body sent in chunks of at most 64 KiB.
+    std::string chunkedChange(const std::string& value) const {
+        const std::string body = Json{{"name", "Text"}, {"value", value}}.dump();
+        std::string r =
+            "POST /api/elements/3/property HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+            "\r\nConnection: close\r\nX-Session-Token: " + token +
+            "\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
+        char size[16];
+        for (std::size_t at = 0; at < body.size(); at += 0x10000) {
+            const std::string chunk = body.substr(at, 0x10000);
+            std::snprintf(size, sizeof size, "%zx\r\n", chunk.size());
+            r += size + chunk + "\r\n";
+        }
+        return r + "0\r\n\r\n";
+    }
     Json onDisk() { return Json::parse(fileText(label)); }
 
     // Waits until the server's state has moved past `revision`.
@@ -129,7 +146,7 @@ TEST_F(SmmainServeTest, ServesThePageTheLabelAndItsElements) {
     EXPECT_EQ(get("/api/elements/6").status, 404);
     EXPECT_EQ(get("/api/elements/99999999999999999999999").status, 404);
 
-    const HttpAnswer picture = get("/api/picture.png?dpi=96");
+    const HttpAnswer picture = get("/api/picture.png?dpi=96&token=" + token);
     EXPECT_EQ(picture.status, 200);
     const std::filesystem::path png = dir.path() / "picture.png";
     std::ofstream(png, std::ios::binary) << picture.body;
@@ -137,18 +154,18 @@ TEST_F(SmmainServeTest, ServesThePageTheLabelAndItsElements) {
     ASSERT_TRUE(decoded.ok());
     EXPECT_EQ(decoded.width(), 375); // 5618 twips at 96 dpi
     EXPECT_EQ(decoded.height(), 144);
-    EXPECT_EQ(get("/api/picture.png?dpi=9000").status, 400);
+    EXPECT_EQ(get("/api/picture.png?dpi=9000&token=" + token).status, 400);
 }
 
 TEST_F(SmmainServeTest, ChangesGoThroughTheElementAndASaveKeepsTheRest) {
     ASSERT_NE(port, 0) << fileText(dir.path() / ".smmain.err");
-    const std::string before = get("/api/picture.png?dpi=96").body;
+    const std::string before = get("/api/picture.png?dpi=96&token=" + token).body;
 
     const HttpAnswer set =
         post("/api/elements/3/property", {{"name", "text"}, {"value", "Lot [+]0099"}});
     ASSERT_EQ(set.status, 200) << set.body;
     EXPECT_EQ(json(set)["label"]["unsaved"], true);
-    EXPECT_NE(get("/api/picture.png?dpi=96").body, before);
+    EXPECT_NE(get("/api/picture.png?dpi=96&token=" + token).body, before);
     EXPECT_EQ(fileText(label), original); // nothing written before a save
 
     // The element's own refusal, word for word, and nothing changed.
@@ -281,6 +298,19 @@ TEST_F(SmmainServeTest, RefusesRequestsThatDoNotComeFromItsPage) {
                      R"({"name":"Text","value":")" + std::string(100 * 1024, 'x') + "\"}",
                      withToken),
          413},
+        {"a chunked body over the limit", chunkedChange(std::string(2 * 1024 * 1024, 'x')), 413},
+        {"a thousand header lines",
+         httpRequest(port, "GET", "/api/state", "",
+                     [] {
+                         std::string lines;
+                         for (int i = 0; i < 1000; ++i)
+                             lines += "X-Line-" + std::to_string(i) + ": 1\r\n";
+                         return lines;
+                     }()),
+         431},
+        {"a picture without the token", httpRequest(port, "GET", "/api/picture.png?dpi=96"), 403},
+        {"a picture finer than a screen needs",
+         httpRequest(port, "GET", "/api/picture.png?dpi=2400", "", withToken), 400},
     };
     for (const Case& c : cases) {
         const HttpAnswer answer = rawHttp(port, c.request);
@@ -290,6 +320,103 @@ TEST_F(SmmainServeTest, RefusesRequestsThatDoNotComeFromItsPage) {
     EXPECT_EQ(json(get("/api/state"))["unsaved"], false);
     EXPECT_EQ(post("/api/save", Json{{"overNewer", true}}).status, 200);
     EXPECT_EQ(fileText(label), original);
+}
+
+// A print run between the page's load and its save advances the lot on disk: the save puts in
+// the page's change and keeps the run's counter, even when saving over the newer file.
+TEST_F(SmmainServeTest, ASaveKeepsTheCountersOfARunSinceTheLoad) {
+    ASSERT_NE(port, 0) << fileText(dir.path() / ".smmain.err");
+    ASSERT_EQ(post("/api/elements/0/property", {{"name", "Text"}, {"value", "Muesli"}}).status,
+              200);
+    const std::string lotBefore = onDisk()["controls"][lotNumber]["set"]["Text"];
+    const SmmainResult run =
+        SmmainProcess(dir.path(), {"print", label.filename().string(), "-n", "3", "-o", "run.pdf"},
+                      {"BWCTRLS_REGISTRY=" + (dir.path() / "registry").string(),
+                       "BWCTRLS_PRINTERS=" + (dir.path() / "printers.json").string()})
+            .run();
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string lotAfterRun = onDisk()["controls"][lotNumber]["set"]["Text"];
+    ASSERT_NE(lotAfterRun, lotBefore);
+
+    const std::string afterRun = fileText(label);
+    const HttpAnswer saved = post("/api/save", Json{{"overNewer", true}});
+    ASSERT_EQ(saved.status, 200) << saved.body;
+    EXPECT_EQ(onDisk()["controls"][lotNumber]["set"]["Text"], lotAfterRun);
+    EXPECT_EQ(onDisk()["controls"][0]["set"]["Text"], "Muesli");
+    // Only the lines of what changed differ: the file keeps its own layout.
+    const auto lines = [](const std::string& text) {
+        std::vector<std::string> all;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) all.push_back(line);
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    const std::vector<std::string> before = lines(afterRun), after = lines(fileText(label));
+    std::vector<std::string> added;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                        std::back_inserter(added));
+    // The product's text, its "set", and what its element saves anew with it (the fitted font
+    // size, TextHeight) in the lines that held them; none of the other 90 lines.
+    EXPECT_LE(added.size(), 6u) << fileText(label);
+    EXPECT_LE(after.size(), before.size() + 1);
+    // The page goes on from the file as saved: the next save keeps the counter too.
+    ASSERT_EQ(post("/api/elements/0/property", {{"name", "Text"}, {"value", "Oats"}}).status, 200);
+    ASSERT_EQ(post("/api/save", Json{{"overNewer", false}}).status, 200);
+    EXPECT_EQ(onDisk()["controls"][lotNumber]["set"]["Text"], lotAfterRun);
+}
+
+TEST_F(SmmainServeTest, ADeletedFileIsMadeAgainAndAReadOnlyOneIsRefused) {
+    ASSERT_NE(port, 0) << fileText(dir.path() / ".smmain.err");
+    ASSERT_EQ(post("/api/elements/0/property", {{"name", "Text"}, {"value", "Muesli"}}).status,
+              200);
+    std::filesystem::remove(label);
+    const HttpAnswer made = post("/api/save", Json{{"overNewer", false}});
+    ASSERT_EQ(made.status, 200) << made.body;
+    EXPECT_EQ(onDisk()["controls"][0]["set"]["Text"], "Muesli");
+
+    ASSERT_EQ(post("/api/elements/0/property", {{"name", "Text"}, {"value", "Oats"}}).status, 200);
+    std::filesystem::permissions(label, std::filesystem::perms::owner_read |
+                                            std::filesystem::perms::group_read |
+                                            std::filesystem::perms::others_read);
+    const std::string before = fileText(label);
+    const HttpAnswer refused = post("/api/save", Json{{"overNewer", true}});
+    EXPECT_EQ(refused.status, 422);
+    EXPECT_NE(json(refused)["error"].get<std::string>().find("is read-only"), std::string::npos)
+        << refused.body;
+    EXPECT_EQ(fileText(label), before);
+}
+
+// Clients that send their requests a line at a time hold a connection each, never the server:
+// the page's requests are answered meanwhile, and SIGTERM ends it at once.
+TEST_F(SmmainServeTest, SlowClientsHoldUpNeitherThePageNorTheEnd) {
+    ASSERT_NE(port, 0) << fileText(dir.path() / ".smmain.err");
+    // A chunked body within the limit is taken.
+    EXPECT_EQ(rawHttp(port, chunkedChange("Lot 8")).status, 200);
+    std::vector<int> slow;
+    for (int i = 0; i < 8; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        const std::string start =
+            "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+            "\r\nX-Slow: 1\r\n";
+        ASSERT_GT(::send(fd, start.data(), start.size(), MSG_NOSIGNAL), 0);
+        slow.push_back(fd);
+    }
+    for (int i = 0; i < 3; ++i) {
+        const HttpAnswer ninth = get("/api/state");
+        EXPECT_EQ(ninth.status, 200);
+        for (const int fd : slow) ::send(fd, "X-More: 1\r\n", 11, MSG_NOSIGNAL);
+    }
+    server.signal(SIGTERM);
+    // Far longer than stopping takes: the limit only keeps a hang from hanging the test.
+    const SmmainResult r = server.waitAtMost(std::chrono::seconds(20));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("stopped serving"), std::string::npos) << r.out;
+    for (const int fd : slow) ::close(fd);
 }
 
 TEST(LabelSessionTest, SnapsPositionsToTenthsOfAMillimetre) {

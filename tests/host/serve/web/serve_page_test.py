@@ -46,14 +46,15 @@ def browser(folder):
 class Server:
     """smmain serve on a copy of the label, on a free port it picks itself."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, port=0):
         self.label = pathlib.Path(folder) / "food-label.json"
-        shutil.copyfile(EXAMPLE, self.label)
+        if not self.label.exists():
+            shutil.copyfile(EXAMPLE, self.label)
         env = dict(os.environ, BWCTRLS_REGISTRY=str(pathlib.Path(folder) / "registry"),
                    BWCTRLS_PRINTERS=str(pathlib.Path(folder) / "printers.json"))
         self.errors = pathlib.Path(folder) / "serve.err"
         with open(self.errors, "w") as errors:
-            self.process = subprocess.Popen([SMMAIN, "serve", self.label.name, "--port", "0"],
+            self.process = subprocess.Popen([SMMAIN, "serve", self.label.name, "--port", str(port)],
                                             stdout=subprocess.PIPE, stderr=errors, text=True,
                                             env=env, cwd=folder)
         line = self.process.stdout.readline()
@@ -62,6 +63,7 @@ class Server:
             self.stop()
             raise RuntimeError("smmain serve did not start: " + line + self.errors.read_text())
         self.url = found.group(0)
+        self.port = int(self.url.rsplit(":", 1)[1].strip("/"))
 
     def stop(self):
         if self.process.poll() is None:
@@ -174,6 +176,37 @@ class ServePageTest(unittest.TestCase):
         self.driver.find_element(By.ID, "save").click()
         time.sleep(0.5)
         self.assertEqual(self.server.label.read_text(), self.original)
+
+    def test_a_top_that_is_not_a_number_is_refused_and_moves_nothing(self):
+        self.select("LotNumber")
+        left = self.box("LotNumber").value_of_css_property("left")
+        top_field = self.driver.find_element(By.ID, "place-top")
+        top = top_field.get_attribute("value")
+        for typed in ("", "abc"):
+            top_field.send_keys(Keys.CONTROL, "a")
+            top_field.send_keys(Keys.DELETE)
+            top_field.send_keys(typed, Keys.ENTER)
+            error = self.driver.find_element(By.ID, "place-error")
+            self.wait.until(lambda d: error.is_displayed() and "Top takes a number" in error.text)
+            self.assertEqual(top_field.get_attribute("aria-invalid"), "true")
+            self.assertEqual(self.status(), "Saved")
+            self.assertEqual(self.box("LotNumber").value_of_css_property("left"), left)
+            error_hidden = self.driver.execute_script(
+                "return document.getElementById('place-error').hidden")
+            self.assertFalse(error_hidden)
+        state = json.loads(self.driver.execute_script(
+            "return fetch('/api/label').then(r => r.text())"))
+        self.assertAlmostEqual(state["elements"][LOT]["top"] / TWIPS_PER_MM, float(top), delta=0.1)
+        self.assertEqual(self.server.label.read_text(), self.original)
+
+    def test_after_a_restart_the_page_says_it_must_be_reloaded(self):
+        port = self.server.port
+        self.assertEqual(self.server.stop(), 0, self.server.errors.read_text())
+        self.server = Server(self.folder, port)
+        banner = self.driver.find_element(By.ID, "banner-text")
+        self.wait.until(lambda d: "reload the page" in banner.text)
+        self.assertIn("restarted", banner.text)
+        self.assertEqual(self.status(), "Reload the page")
 
     def test_a_change_on_disk_is_loaded_into_the_page(self):
         box = self.box("LotNumber")
