@@ -8,6 +8,7 @@ bw_embed_resources(TARGET bwctrls NAMESPACE bw::resources FILES
   ITFTABLES ${PROJECT_SOURCE_DIR}/resources/barcodes/itftables.bin
   EAN128 ${PROJECT_SOURCE_DIR}/resources/barcodes/ean128.bin
   EAN128STOP ${PROJECT_SOURCE_DIR}/resources/barcodes/ean128stop.bin
+  ALLERGENS ${PROJECT_SOURCE_DIR}/resources/allergens/allergens-en.txt
   STRINGTABLE ${PROJECT_SOURCE_DIR}/resources/strings/strings.txt
   WHITE.BMP ${PROJECT_SOURCE_DIR}/resources/rdi/White.BMP
   RED.BMP ${PROJECT_SOURCE_DIR}/resources/rdi/Red.BMP

@@ -1,6 +1,7 @@
 // smmain: the host program that loads label files, prints runs and renders previews.
 
 #include "bwctrls/Version.h"
+#include "framework/base/LabelDates.h"
 #include "framework/errorlog/FileLogger.h"
 #include "framework/platform/DataDirectory.h"
 #include "framework/printers/PrinterCatalog.h"
@@ -96,6 +97,11 @@ int main(int argc, char** argv) {
                              "simulate the pack sensor from FILE, lines like \"120 CTS 1\" "
                              "(milliseconds, CTS or CD, 0 or 1), on a virtual clock");
     CLI::Option* quantityOption = printCommand->get_option("--quantity");
+    // The production date that date tokens count from; today's local date when not given.
+    std::string productionDate;
+    constexpr std::string_view dateHelp =
+        "production date YYYY-MM-DD that the label's dates count from (default: today)";
+    printCommand->add_option("--date", productionDate, std::string(dateHelp));
 
     bw::host::SkipOptions skip;
     CLI::App* skipCommand = app.add_subcommand(
@@ -111,6 +117,7 @@ int main(int argc, char** argv) {
     previewCommand->add_option("-o,--output", preview.output, "PNG file to write")->required();
     previewCommand->add_option("--dpi", preview.dpi, "resolution of the picture")
         ->capture_default_str();
+    previewCommand->add_option("--date", productionDate, std::string(dateHelp));
 
     bw::host::CheckOptions check;
     std::string checkPrinter;
@@ -120,6 +127,7 @@ int main(int argc, char** argv) {
     checkCommand->add_option("--printer", checkPrinter,
                              "printer to check for instead of the file's");
     checkCommand->add_flag("--strict", check.strict, "a warning fails too");
+    checkCommand->add_option("--date", productionDate, std::string(dateHelp));
 
     bw::host::ServeOptions serve;
     CLI::App* serveCommand = app.add_subcommand(
@@ -201,6 +209,14 @@ int main(int argc, char** argv) {
         std::optional<bw::PrinterCatalog::ReadOnce> readPrintersOnce;
         if (!serveCommand->parsed()) readPrintersOnce.emplace();
         ExitCode code = ExitCode::Ok;
+        if (!productionDate.empty()) {
+            const std::optional<bw::CivilDate> date = bw::parseIsoDate(productionDate);
+            if (!date)
+                throw bw::host::CommandError(ExitCode::Usage,
+                                             "--date " + productionDate +
+                                                 ": write the date as YYYY-MM-DD, e.g. 2026-09-30");
+            host.setProductionDate(date);
+        }
         if (printCommand->parsed()) {
             if (!printer.empty()) print.printer = printer;
             if (!output.empty()) print.output = output;

@@ -210,6 +210,14 @@ void AutoText::setLineBreakChars(const std::string& value) {
     });
 }
 
+void AutoText::setEmphasiseAllergens(bool value) {
+    setLayoutProperty("EmphasiseAllergens", emphasiseAllergens_, value);
+}
+
+void AutoText::setAllergenWords(const std::string& value) {
+    setLayoutProperty("AllergenWords", allergenWords_, value);
+}
+
 void AutoText::setCurrencyFormat(bool value) {
     guarded(host(), tagFor("CurrencyFormat"), [&] {
         currencyFormat_ = value;

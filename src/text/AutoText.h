@@ -12,6 +12,7 @@
 // (PrepareLayout, PrintContent, the content kind) and their drawing elsewhere.
 
 #include "framework/base/FontDesc.h"
+#include "framework/base/LabelDates.h"
 #include "framework/component/MemberTable.h"
 #include "framework/element/Element.h"
 #include "framework/element/FontSizeRange.h"
@@ -23,6 +24,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace bw {
@@ -53,6 +55,9 @@ public:
     // as the text it sets, so a PDF417 symbol or an underlined marking stays one.
     std::string prefixedText() const;
     const std::string& displayText() const { return displayText_; }
+    // The display text with its date tokens written out for the production date of the last
+    // layout: what is laid out and drawn. Never saved, so a date is never frozen into a file.
+    const std::string& shownText() const { return shownText_; }
     const std::string& templateText() const { return templateText_; }
     std::int16_t contentKind() const { return contentKind_; }
     bool DebugIt() const { return text_ == "debug"; }
@@ -119,6 +124,20 @@ public:
     void DoImpressionIncrement();
     void DoResetIncr();
 
+    // ---- Allergens ---------------------------------------------------------------------
+    // Every allergen word of the text is printed emphasised ("^"), the author's emphasis kept.
+    bool EmphasiseAllergens() const { return emphasiseAllergens_; }
+    void setEmphasiseAllergens(bool value);
+    // Words this label adds to the allergen list, comma-separated ("lupin flour, spelt").
+    const std::string& AllergenWords() const { return allergenWords_; }
+    void setAllergenWords(const std::string& value);
+
+    // ---- Dates -------------------------------------------------------------------------
+    // A new production date (a print on the next day) lays the dates out again.
+    void followClock() override;
+    // A malformed date token: the element would print it as written.
+    std::string PrintProblem(HDC hdc) override;
+
 protected:
     void PrepareLayout(HDC hdc) override;
     void PrintContent(HDC hdc) override;
@@ -138,6 +157,7 @@ protected:
 
 private:
     void reformat(HDC hdc);
+    void updateShownText();
     void normalPrintText(HDC hdc);
     // The properties the base keeps, brought into the settings before a layout or drawing.
     void syncSettings();
@@ -184,6 +204,10 @@ private:
     std::string text_;
     std::string templateText_;
     std::string displayText_ = "AutoText";
+    std::string shownText_;
+    std::optional<CivilDate> shownFor_; // the production date of shownText_, when it has dates
+    bool emphasiseAllergens_ = false;
+    std::string allergenWords_;
     std::int16_t contentKind_ = ATType::A_Text;
     bool currencyFormat_ = false;
     bool hasLabelIncr_ = false;

@@ -44,7 +44,8 @@ private:
 
 void AutoText::curveReformat(HDC hdc) {
     syncSettings();
-    curveFitter_.reformat(hdc, PWidth(), PHeight(), maxArc_, displayText_, curve_);
+    updateShownText();
+    curveFitter_.reformat(hdc, PWidth(), PHeight(), maxArc_, shownText_, curve_);
     settings_.font.size = curve_.fittedHeight / double(FontSizeRange::twipsPerPoint);
     layout_.fittedHeight = curve_.fittedHeight;
 }

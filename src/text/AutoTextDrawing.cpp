@@ -6,6 +6,7 @@
 #include "framework/gdi/Gdi.h"
 #include "framework/gdi/ScopedOriginShift.h"
 #include "framework/gdi/ScopedSelect.h"
+#include "text/AllergenList.h"
 #include "text/AutoText.h"
 #include "text/StraightTextPainter.h"
 
@@ -49,9 +50,45 @@ void AutoText::reformat(HDC hdc) {
     guarded(host(), tagFor("Reformat"), [&] {
         if (contentKind_ == ATType::A_Graphic) return;
         syncSettings();
+        updateShownText();
         // The font keeps the fitted size, as the host's font object shows it.
-        if (fitter_.reformat(hdc, area(), displayText_, layout_))
+        if (fitter_.reformat(hdc, area(), shownText_, layout_))
             settings_.font.size = layout_.fittedHeight / double(FontSizeRange::twipsPerPoint);
+    });
+}
+
+void AutoText::updateShownText() {
+    shownFor_.reset();
+    if (contentKind_ == ATType::A_PDF417) {
+        shownText_ = displayText_;
+        return;
+    }
+    if (hasDateTokens(displayText_)) {
+        const CivilDate production = host().productionDate();
+        shownText_ = expandDateTokens(displayText_, production).text;
+        shownFor_ = production;
+    } else {
+        shownText_ = displayText_;
+    }
+    if (emphasiseAllergens_)
+        shownText_ = AllergenList::standard().withWords(allergenWords_).emphasise(shownText_);
+    settings_.marked = shownText_.find('^') != std::string::npos;
+}
+
+void AutoText::followClock() {
+    guarded(host(), tagFor("followClock"), [&] {
+        if (!shownFor_ || host().productionDate() == *shownFor_) return;
+        markLayoutStale();
+    });
+}
+
+std::string AutoText::PrintProblem(HDC) {
+    return guarded(host(), tagFor("PrintProblem"), std::string(), [&]() -> std::string {
+        if (contentKind_ == ATType::A_PDF417 || !hasDateTokens(displayText_)) return {};
+        const std::string error = expandDateTokens(displayText_, host().productionDate()).error;
+        if (error.empty()) return {};
+        return error + "; write it as [date:+90d], [date:+6m:DD MMM YYYY:fr], "
+                       "[bestbefore:+6m] or [useby:+5d]";
     });
 }
 

@@ -46,6 +46,14 @@ const MemberTable<AutoText>& AutoText::memberTable() {
             [](E& e) { return Variant(e.CurrencyFormat()); },
             [](E& e, const Variant& v) { e.setCurrencyFormat(v.toBool().value()); });
         t.property(
+            "EmphasiseAllergens", V::Boolean, Variant(false),
+            [](E& e) { return Variant(e.EmphasiseAllergens()); },
+            [](E& e, const Variant& v) { e.setEmphasiseAllergens(v.toBool().value()); });
+        t.property(
+            "AllergenWords", V::String, Variant(""),
+            [](E& e) { return Variant(e.AllergenWords()); },
+            [](E& e, const Variant& v) { e.setAllergenWords(v.toString().value()); });
+        t.property(
             "CentreAngle", V::Double, Variant(0.0), [](E& e) { return Variant(e.CentreAngle()); },
             [](E& e, const Variant& v) { e.setCentreAngle(v.toDouble().value()); });
         t.property(

@@ -26,6 +26,8 @@ void AutoText::initOwnProperties() {
     displayText_ = defaultDisplayText;
     contentKind_ = ATType::A_Text;
     currencyFormat_ = hasLabelIncr_ = hasImpressionIncr_ = false;
+    emphasiseAllergens_ = false;
+    allergenWords_.clear();
     centreAngle_ = 0;
     maxArc_ = 0;
     displayImage_.clear();
@@ -54,6 +56,8 @@ void AutoText::readOwnProperties(const PropertyReader& in) {
     settings_.lineBreakChars = in.readString("LineBreakChars", " ");
     settings_.clearZone = in.readString("ClearZone", "0");
     currencyFormat_ = in.readBool("CurrencyFormat", false);
+    emphasiseAllergens_ = in.readBool("EmphasiseAllergens", false);
+    allergenWords_ = in.readString("AllergenWords", "");
     centreAngle_ = in.readDouble("CentreAngle", 0);
     maxArc_ = in.readInteger("MaxArc", 0);
     displayImage_ = in.readString("DisplayImage", "");
@@ -75,6 +79,8 @@ void AutoText::writeOwnProperties(PropertyBag& bag) const {
     bag.write("LineBreakChars", settings_.lineBreakChars, std::string(" "));
     bag.write("ClearZone", settings_.clearZone, std::string("0"));
     bag.write("CurrencyFormat", currencyFormat_, false);
+    bag.write("EmphasiseAllergens", emphasiseAllergens_, false);
+    bag.write("AllergenWords", allergenWords_, std::string());
     bag.write("CentreAngle", centreAngle_, 0.0);
     bag.write("MaxArc", maxArc_, std::int16_t{0});
     bag.write("DisplayImage", displayImage_, std::string());

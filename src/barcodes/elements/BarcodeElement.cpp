@@ -395,6 +395,7 @@ std::string BarcodeElement::narrownessProblem(const DotPitch& pitch) const {
 
 void BarcodeElement::LPrint(HDC hdc) {
     guardedAlert(host(), tagFor("LPrint"), printFailureAlert(), [&] {
+        followClock();
         if (!hasSymbol()) return;
         const ScopedValue<std::optional<Area>> printing(printArea_, Area{PWidth(), PHeight()});
         PrepareLayout(hdc);

@@ -78,6 +78,9 @@ public:
     const AutoText& autoText1() const { return digitBox(0); }
     AutoText& autoText1() { return digitBox(0); }
 
+    // A new production date gives the date tokens' AIs their new dates.
+    void followClock() override;
+
 protected:
     void layOut(const DotPitch& pitch) override;
     void paint(BarcodeCanvas& canvas, const ScopedPixelMapping& pixels, int width, int height,
@@ -91,6 +94,8 @@ private:
     void newElement();
     void loadTables();
     void GetEanCode();
+    // The code of the token text, its date tokens written out as YYMMDD for the production
+    // date.
     std::string derivedCode() const;
     // After a counter step: the code text follows the token text, then encoding, redraw, save.
     void codeFromTokens();

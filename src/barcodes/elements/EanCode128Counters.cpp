@@ -2,6 +2,7 @@
 // keeps its width and wraps (99 becomes 00) instead of growing as AutoText's do.
 
 #include "barcodes/elements/EanCode128.h"
+#include "framework/base/LabelDates.h"
 #include "framework/errorlog/Guarded.h"
 
 namespace bw {
@@ -12,7 +13,21 @@ std::string EanCode128::StripCodeTokens(const std::string& t) const {
 
 // Without counters the token text is the code, spaces and all.
 std::string EanCode128::derivedCode() const {
-    return counters_.code(hasSSCC_);
+    std::string code = counters_.code(hasSSCC_);
+    if (!hasDateTokens(code)) return code;
+    return expandDateTokens(code, host().productionDate(), DateTarget::Gs1).text;
+}
+
+// Not saved: the date follows the clock, and the file keeps the token.
+void EanCode128::followClock() {
+    guarded(host(), tagFor("followClock"), [&] {
+        if (!hasDateTokens(counters_.tokenText())) return;
+        std::string code = derivedCode();
+        if (code == text_) return;
+        text_ = std::move(code);
+        GetEanCode();
+        RequestRedraw();
+    });
 }
 
 std::string EanCode128::InsertIncrement(const std::string& s, std::int16_t i) {

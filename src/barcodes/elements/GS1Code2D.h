@@ -68,6 +68,9 @@ public:
     std::string narrownessProblem(const DotPitch& pitch) const override;
     bool digitBoxShown(std::size_t) const override { return humanReadable_ && hasSymbol(); }
 
+    // A new production date gives the date tokens' AIs their new dates.
+    void followClock() override;
+
 protected:
     void layOut(const DotPitch& pitch) override;
     void paint(BarcodeCanvas& canvas, const ScopedPixelMapping& pixels, int width, int height,
@@ -80,6 +83,8 @@ protected:
 private:
     void newElement();
     void encode();
+    // The code of the token text, its date tokens written out as YYMMDD for the production
+    // date.
     std::string derivedCode() const;
     void codeFromTokens();
     MatrixLayout::Input layoutInput(double areaWidth, double areaHeight,

@@ -3,6 +3,7 @@
 // the run.
 
 #include "barcodes/elements/GS1Code2D.h"
+#include "framework/base/LabelDates.h"
 #include "framework/errorlog/Guarded.h"
 
 namespace bw {
@@ -10,7 +11,21 @@ namespace bw {
 // Without counters the token text is the code, spaces and all, for the checks to refuse; with
 // them a space ends a counter and is removed, and an SSCC gets its check digit.
 std::string GS1Code2D::derivedCode() const {
-    return counters_.code(/*completeSSCC=*/true);
+    std::string code = counters_.code(/*completeSSCC=*/true);
+    if (!hasDateTokens(code)) return code;
+    return expandDateTokens(code, host().productionDate(), DateTarget::Gs1).text;
+}
+
+// Not saved: the date follows the clock, and the file keeps the token.
+void GS1Code2D::followClock() {
+    guarded(host(), tagFor("followClock"), [&] {
+        if (!hasDateTokens(counters_.tokenText())) return;
+        std::string code = derivedCode();
+        if (code == text_) return;
+        text_ = std::move(code);
+        encode();
+        RequestRedraw();
+    });
 }
 
 std::string GS1Code2D::InsertIncrement(const std::string& s, std::int16_t i) {

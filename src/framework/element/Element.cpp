@@ -155,6 +155,7 @@ void Element::LPrint(HDC hdc) {
     guardedAlert(host_, tagFor("LPrint"), printFailureAlert(), [&] {
         const bool plain = backColor_ == white || Orientation(orientation_).isCurve();
         const PrintBackground background(paintsBackground_, !plain || tag_ == "CLEARRECT");
+        followClock();
         if (layoutStale_) PrepareLayout(hdc);
         // The shift undone is the one made, even if the geometry changes while drawing.
         const ScopedOriginShift shift(hdc, -std::int64_t{pLeft_}, -std::int64_t{pTop_});

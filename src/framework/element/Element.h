@@ -91,6 +91,9 @@ public:
     // a load, a stale layout); while it holds, the element draws the same, so the print engine
     // may play one recording of it for many labels. Never 0.
     std::uint32_t DrawingStamp() const { return drawingStamp_; }
+    // Brings what follows the clock (a date counted from today) up to date; a change moves
+    // the drawing stamp and marks the layout stale. Asked with the stamp and before a print.
+    virtual void followClock() {}
     // A property was set or a method called through the member table: anything but the
     // print engine's queries may change the drawing (a panel's Set... methods fill its cells).
     void onMemberUsed(std::string_view name);

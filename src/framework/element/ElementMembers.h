@@ -122,6 +122,7 @@ MemberTable<T>& addElementMembers(MemberTable<T>& t, const ElementMemberSet& set
     });
     // A Long of the stamp's bits: equal answers mean the element draws the same.
     t.method("DrawingStamp", {}, V::Long, [](T& e, std::span<Variant>) {
+        e.followClock();
         return Variant(static_cast<std::int32_t>(e.DrawingStamp()));
     });
     t.method("ReDraw", {}, V::Empty, [](T& e, std::span<Variant>) {

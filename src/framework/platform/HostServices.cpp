@@ -4,6 +4,8 @@
 #include "framework/base/NumberText.h"
 #include "framework/platform/HeadlessHost.h"
 
+#include <ctime>
+
 namespace bw {
 
 namespace {
@@ -32,6 +34,23 @@ std::optional<std::string> HostServices::printerDialog(std::string_view title, b
 
 std::string HostServices::formatCurrency(double value) const {
     return bw::formatCurrency(value, locale());
+}
+
+CivilDate HostServices::productionDate() const {
+    if (productionDate_) return *productionDate_;
+    return today_ ? today_() : localToday();
+}
+
+CivilDate localToday() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+CivilDate civilDateOf(std::chrono::local_seconds t) {
+    const auto days = std::chrono::floor<std::chrono::days>(t);
+    return civilFromDays(days.time_since_epoch().count());
 }
 
 HostServices& currentHost() {

@@ -11,13 +11,16 @@
 // at start-up, and HeadlessHost until then.
 
 #include "framework/base/FontDesc.h"
+#include "framework/base/LabelDates.h"
 #include "framework/base/WindowId.h"
 #include "framework/platform/EventLoop.h"
 #include "framework/platform/Registry.h"
 #include "framework/platform/SerialPort.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <locale>
 #include <memory>
 #include <optional>
@@ -73,6 +76,15 @@ public:
     // The current local date and time in the general date format.
     virtual std::string generalDateNow() const = 0;
 
+    // The date the labels printed now count their dates from: the one a run was given, else
+    // today's local date, asked afresh every time (a run that crosses midnight rolls).
+    CivilDate productionDate() const;
+    void setProductionDate(std::optional<CivilDate> date) { productionDate_ = date; }
+    // Where today's date comes from while no production date is given: the machine's local
+    // date unless set (a simulated line sets its virtual clock; an empty source puts the
+    // machine's back).
+    void setTodaySource(std::function<CivilDate()> source) { today_ = std::move(source); }
+
     // The library's raw-data resources by name (letter case ignored); empty when missing.
     virtual std::span<const std::byte> resource(std::string_view name) const = 0;
     // A string-table entry; empty when missing.
@@ -95,7 +107,16 @@ protected:
     virtual std::optional<FontChoice> showFontDialog(const FontChoice& preset,
                                                      std::int32_t flags) = 0;
     virtual std::optional<std::string> showPrinterDialog(std::string_view title) = 0;
+
+private:
+    std::optional<CivilDate> productionDate_;
+    std::function<CivilDate()> today_;
 };
+
+// The machine's local date now.
+CivilDate localToday();
+// The local calendar date of `t`, a local time counted in seconds.
+CivilDate civilDateOf(std::chrono::local_seconds t);
 
 // The host installed for the process; HeadlessHost when none is.
 HostServices& currentHost();

@@ -4,7 +4,9 @@
 #include "barcodes/elements/BarcodeElement.h"
 #include "barcodes/elements/DevicePitch.h"
 #include "barcodes/gs1/Gs1AiCheck.h"
+#include "barcodes/gs1/Gs1DateAgreement.h"
 #include "barcodes/symbols/DotPitch.h"
+#include "framework/base/CaseFold.h"
 #include "framework/element/Finding.h"
 #include "framework/gdi/Gdi.h"
 #include "framework/printers/CurrentPrinter.h"
@@ -18,6 +20,8 @@
 #include "nutrition/panels/USNF.h"
 #include "nutrition/rules/EuNutritionTable.h"
 #include "printing/LabelPrinter.h"
+#include "text/AllergenList.h"
+#include "text/AutoText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -207,6 +211,63 @@ std::vector<Finding> stockFindings(const LabelFile& label) {
     return out;
 }
 
+// The GS1 element strings of every barcode that has a symbol.
+std::vector<Gs1ElementString> carriedOnPack(LabelFile& label) {
+    std::vector<Gs1ElementString> pack;
+    for (std::size_t i = 0; i < label.controlCount(); ++i)
+        if (BarcodeElement* barcode = barcodeAt(label, i); barcode && barcode->hasSymbol())
+            for (Gs1ElementString& e : carried(barcode->symbolFacts()))
+                pack.push_back(std::move(e));
+    return pack;
+}
+
+// Dates: each AI carried once, and every text's best-before or use-by date as the GS1 data
+// carries it. The texts are read as they print, their date tokens written out.
+std::vector<std::pair<std::string, Finding>> dateFindings(LabelFile& label,
+                                                          std::span<const Gs1ElementString> pack) {
+    std::vector<std::pair<std::string, Finding>> out;
+    for (std::string& repeated : Gs1DateAgreement::repeatedAis(pack))
+        out.push_back({"label", Finding{Verdict::FAIL, "GS1 data", std::move(repeated)}});
+    for (std::size_t i = 0; i < label.controlCount(); ++i) {
+        const auto* text = dynamic_cast<const AutoText*>(&label.element(i));
+        if (label.tag(i) != "P" || !text || text->contentKind() != ATType::A_Text) continue;
+        std::string shown =
+            expandDateTokens(text->displayText(), label.host().productionDate()).text;
+        std::erase(shown, '^'); // emphasis marks are not printed
+        for (DateAgreementFinding& f : Gs1DateAgreement::check(shown, pack))
+            out.push_back(
+                {"\"" + label.name(i) + "\"",
+                 Finding{f.fail ? Verdict::FAIL : Verdict::WARN, "date", std::move(f.detail)}});
+    }
+    return out;
+}
+
+// Ingredients lists (a text that emphasises allergens, or starts with "Ingredients") must
+// emphasise every allergen they name.
+std::vector<std::pair<std::string, Finding>> allergenFindings(LabelFile& label) {
+    std::vector<std::pair<std::string, Finding>> out;
+    for (std::size_t i = 0; i < label.controlCount(); ++i) {
+        const auto* text = dynamic_cast<const AutoText*>(&label.element(i));
+        if (label.tag(i) != "P" || !text || text->contentKind() != ATType::A_Text) continue;
+        const std::string& written = text->displayText();
+        const bool ingredients =
+            text->EmphasiseAllergens() || iequals(written.substr(0, 11), "ingredients");
+        if (!ingredients) continue;
+        const AllergenList list = AllergenList::standard().withWords(text->AllergenWords());
+        const std::string shown = text->EmphasiseAllergens() ? list.emphasise(written) : written;
+        const std::vector<std::string> bare = list.unemphasised(shown);
+        if (bare.empty()) continue;
+        std::string names;
+        for (const std::string& word : bare) names += (names.empty() ? "" : ", ") + word;
+        out.push_back({"\"" + label.name(i) + "\"",
+                       Finding{Verdict::WARN, "allergens",
+                               "the ingredients name " + names +
+                                   " without emphasis; set EmphasiseAllergens or mark them "
+                                   "^like this^"}});
+    }
+    return out;
+}
+
 } // namespace
 
 std::string CheckCommand::firstFailure(LabelFile& label, const LabelPrinter& engine,
@@ -225,6 +286,8 @@ std::string CheckCommand::firstFailure(LabelFile& label, const LabelPrinter& eng
                        "\": " + (f.check == "width" || f.check == "print" ? "" : f.check + ": ") +
                        f.detail;
     }
+    for (const auto& [who, f] : dateFindings(label, carriedOnPack(label)))
+        if (f.verdict == Verdict::FAIL) return who + " cannot print: " + f.check + ": " + f.detail;
     return {};
 }
 
@@ -273,6 +336,10 @@ ExitCode CheckCommand::run(const CheckOptions& options, std::ostream& out) {
     // Required and exclusive pairings hold for all the carriers on a pack together.
     for (const std::string& w : Gs1AiCheck::pairingWarnings(pack))
         line(Verdict::WARN, "label", "GS1 pairing: " + w);
+    for (const auto& [who, f] : dateFindings(*label, pack))
+        line(f.verdict, who, f.check + ": " + f.detail);
+    for (const auto& [who, f] : allergenFindings(*label))
+        line(f.verdict, who, f.check + ": " + f.detail);
 
     out << counts[2] << " FAIL, " << counts[1] << " WARN, " << counts[0] << " OK\n";
     const bool failed = counts[2] > 0 || (options.strict && counts[1] > 0);

@@ -102,12 +102,27 @@ struct PacedRun {
     bool pagesGoAsTheyEnd; // a raster printer: each page is out once it ends
 };
 
+// While a simulated line runs, the label's elements take today's date from its clock.
+class SimulatedToday {
+public:
+    SimulatedToday(HostServices& host, const SimulatedLineHost* line) : host_(host) {
+        if (line) host_.setTodaySource([line] { return line->today(); });
+    }
+    ~SimulatedToday() { host_.setTodaySource({}); }
+    SimulatedToday(const SimulatedToday&) = delete;
+    SimulatedToday& operator=(const SimulatedToday&) = delete;
+
+private:
+    HostServices& host_;
+};
+
 // Drives the simulated sensor from the script, on the loop's virtual clock.
 void scheduleScript(PacedRun& run, EventLoop& loop) {
     SerialPortSimulator& serial = run.simulated->serial();
     const int port = run.port;
     for (const TriggerStep& step : run.script)
         loop.callAfter(step.at, [&serial, port, step] {
+            if (step.kind == TriggerStep::Kind::Clock) return; // set as the run starts
             if (step.kind == TriggerStep::Kind::Gone)
                 serial.unplug(port);
             else if (step.kind == TriggerStep::Kind::Stop)
@@ -359,7 +374,13 @@ ExitCode PrintCommand::run(const PrintOptions& options, std::ostream& out, std::
     if (options.triggerSim) {
         script = TriggerScript::read(*options.triggerSim);
         simulated.emplace();
+        for (const TriggerStep& step : script)
+            if (step.kind == TriggerStep::Kind::Clock)
+                simulated->setStart(step.wallClock -
+                                    std::chrono::duration_cast<std::chrono::seconds>(step.at));
     }
+    // On a simulated line, today is the line's: its computed dates roll at its midnight.
+    const SimulatedToday simulatedToday(label.host(), simulated ? &*simulated : nullptr);
     HostServices& host = simulated ? static_cast<HostServices&>(*simulated) : currentHost();
 
     LabelPrinter engine(host);

@@ -1,13 +1,33 @@
 #include "host/commands/TriggerScript.h"
 
 #include "framework/base/CaseFold.h"
+#include "framework/base/LabelDates.h"
 #include "host/CommandError.h"
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace bw::host {
+
+namespace {
+
+// "2026-12-31T23:59:58"; nothing for anything else.
+std::optional<std::chrono::local_seconds> localDateTime(std::string_view t) {
+    if (t.size() != 19 || t[10] != 'T' || t[13] != ':' || t[16] != ':') return std::nullopt;
+    const std::optional<CivilDate> date = parseIsoDate(t.substr(0, 10));
+    const auto two = [&](std::size_t at) {
+        const char a = t[at], b = t[at + 1];
+        return a >= '0' && a <= '9' && b >= '0' && b <= '9' ? (a - '0') * 10 + (b - '0') : -1;
+    };
+    const int h = two(11), m = two(14), s = two(17);
+    if (!date || h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59) return std::nullopt;
+    using namespace std::chrono;
+    return local_seconds{} + days{daysFromCivil(*date)} + hours{h} + minutes{m} + seconds{s};
+}
+
+} // namespace
 
 std::vector<TriggerStep> TriggerScript::read(const std::filesystem::path& file) {
     std::ifstream in(file);
@@ -37,7 +57,12 @@ std::vector<TriggerStep> TriggerScript::parse(std::string_view text,
         if (at.find_first_not_of("0123456789") != std::string::npos || at.size() > 9)
             fail("a time in whole milliseconds first");
         step.at = std::chrono::milliseconds(std::stol(at));
-        if (iequals(what, "GONE") || iequals(what, "STOP")) {
+        if (iequals(what, "CLOCK")) {
+            const std::optional<std::chrono::local_seconds> wall = localDateTime(value);
+            if (!wall || !extra.empty()) fail("a local time YYYY-MM-DDTHH:MM:SS after CLOCK");
+            step.kind = TriggerStep::Kind::Clock;
+            step.wallClock = *wall;
+        } else if (iequals(what, "GONE") || iequals(what, "STOP")) {
             if (!value.empty()) fail("nothing after " + what);
             step.kind = iequals(what, "GONE") ? TriggerStep::Kind::Gone : TriggerStep::Kind::Stop;
         } else {

@@ -206,14 +206,15 @@ TEST_F(SmmainGs1Code2DTest, CheckReportsModuleSizeQuietZoneAndTheDecodedData) {
 namespace bw::test {
 
 // The dual-marked example: the Digital Link QR Code carries the label's GTIN, its lot and its
-// best-before month, and its batch counter advances with the printed lot number; a space ends
-// the counter, so the date after it stays as it is.
+// best-before month, computed from the production date as the printed best-before is, and its
+// batch counter advances with the printed lot number; a space ends the counter, so the date
+// token after it stays in the file as it is.
 TEST_F(SmmainGs1Code2DTest, DualMarkedExampleCarriesTheLotOfItsLabel) {
     std::filesystem::copy_file(std::filesystem::path(BW_SOURCE_DIR) / "examples" /
                                    "food-label-2d.json",
                                dir.path() / "label.json");
-    const SmmainResult r =
-        smmain({"print", "label.json", "--printer", "Raster 300", "-o", "pack.png", "--quiet"});
+    const SmmainResult r = smmain({"print", "label.json", "--printer", "Raster 300", "-o",
+                                   "pack.png", "--quiet", "--date", "2025-11-15"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const PngPicture png(dir.path() / "pack-1.png");
     ASSERT_TRUE(png.ok());
@@ -226,7 +227,7 @@ TEST_F(SmmainGs1Code2DTest, DualMarkedExampleCarriesTheLotOfItsLabel) {
         if (c["name"] == "LotNumber") {
             EXPECT_EQ(c["set"]["Text"], "Lot [+]0042");
         } else if (c["name"] == "DigitalLink") {
-            EXPECT_EQ(c["set"]["Text"], "(01)05012345678900(10)[+]0042 (15)260900");
+            EXPECT_EQ(c["set"]["Text"], "(01)05012345678900(10)[+]0042 (15)[bestbefore:+10m]");
         }
     }
 }
