@@ -135,8 +135,6 @@ public:
     // ---- Dates -------------------------------------------------------------------------
     // A new production date (a print on the next day) lays the dates out again.
     void followClock() override;
-    // A malformed date token: the element would print it as written.
-    std::string PrintProblem(HDC hdc) override;
 
 protected:
     void PrepareLayout(HDC hdc) override;

@@ -82,16 +82,6 @@ void AutoText::followClock() {
     });
 }
 
-std::string AutoText::PrintProblem(HDC) {
-    return guarded(host(), tagFor("PrintProblem"), std::string(), [&]() -> std::string {
-        if (contentKind_ == ATType::A_PDF417 || !hasDateTokens(displayText_)) return {};
-        const std::string error = expandDateTokens(displayText_, host().productionDate()).error;
-        if (error.empty()) return {};
-        return error + "; write it as [date:+90d], [date:+6m:DD MMM YYYY:fr], "
-                       "[bestbefore:+6m] or [useby:+5d]";
-    });
-}
-
 void AutoText::normalPrintText(HDC hdc) {
     guarded(host(), tagFor("NormalPrintText"), [&] {
         syncSettings();

@@ -3,6 +3,7 @@
 // symbol larger than its box, or with modules narrower than a dot, would each leave the
 // printer wrong: they are FAILs, and the label is refused before its first copy.
 
+#include "framework/base/LabelDates.h"
 #include "framework/base/Rounding.h"
 #include "framework/base/Utf8.h"
 #include "framework/element/DeviceDots.h"
@@ -40,6 +41,14 @@ std::string points(int twips) {
 } // namespace
 
 std::vector<Finding> AutoText::ownFindings(HDC hdc) {
+    // A date token that cannot be written out would print as its own markup.
+    if (contentKind_ != ATType::A_PDF417 && hasDateTokens(displayText_)) {
+        const std::string error = expandDateTokens(displayText_, host().productionDate()).error;
+        if (!error.empty())
+            return {{Verdict::FAIL, "date",
+                     error + "; write it as [date:+90d], [date:+6m:DD MMM YYYY:fr], "
+                             "[bestbefore:+6m] or [useby:+5d]"}};
+    }
     if (contentKind_ == ATType::A_Graphic || hasPicture() || !pictureFailure_.empty())
         return pictureFindings(hdc);
     const bool curve = Orientation(orientation()).isCurve();
