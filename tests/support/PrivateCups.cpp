@@ -167,7 +167,20 @@ PrivateCups::~PrivateCups() {
 }
 
 void PrivateCups::freeze() {
-    if (pid_ > 0) ::kill(pid_, SIGSTOP);
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGSTOP);
+    // kill() returns before the server has stopped; on a loaded machine it could still answer
+    // a request sent right after. Wait until the kernel shows it stopped ('T').
+    const std::string statPath = "/proc/" + std::to_string(pid_) + "/stat";
+    for (int i = 0; i < 500; ++i) {
+        std::ifstream stat(statPath);
+        std::string line;
+        std::getline(stat, line);
+        const auto close = line.rfind(')');
+        if (close == std::string::npos || close + 2 >= line.size() || line[close + 2] == 'T')
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 void PrivateCups::thaw() {
