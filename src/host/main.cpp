@@ -146,6 +146,8 @@ int main(int argc, char** argv) {
     CLI::App* propertiesCommand = app.add_subcommand(
         "properties", "List a class's properties with types and defaults, and its methods");
     propertiesCommand->add_option("CLASS", className, "class name, e.g. AutoText")->required();
+    bool propertiesJson = false;
+    propertiesCommand->add_flag("--json", propertiesJson, "the same as JSON data");
 
     bw::host::StocksOptions stocks;
     std::string stocksPaper, stocksSize, stocksShow;
@@ -248,7 +250,7 @@ int main(int argc, char** argv) {
         } else if (classesCommand->parsed()) {
             code = bw::host::CatalogCommands::classes(std::cout);
         } else if (propertiesCommand->parsed()) {
-            code = bw::host::CatalogCommands::properties(className, std::cout);
+            code = bw::host::CatalogCommands::properties(className, std::cout, propertiesJson);
         } else if (stocksCommand->parsed()) {
             if (stocksCommand->count("--paper")) stocks.paper = stocksPaper;
             if (stocksCommand->count("--size")) stocks.size = stocksSize;

@@ -268,7 +268,9 @@ TEST_F(SmmainTest, HelpAndCatalogCommands) {
     const SmmainResult properties = smmain({"properties", "autotext"});
     EXPECT_EQ(properties.exitCode, 0);
     EXPECT_NE(properties.out.find("PWidth"), std::string::npos);
-    EXPECT_NE(properties.out.find("Long      0\n"), std::string::npos) << properties.out;
+    EXPECT_NE(properties.out.find("PWidth              Long      0                   twips"),
+              std::string::npos)
+        << properties.out;
     EXPECT_NE(properties.out.find("(read-only)"), std::string::npos);
     EXPECT_NE(properties.out.find("DoLabelIncrement()"), std::string::npos);
     EXPECT_EQ(smmain({"properties", "Nope"}).exitCode, 2);

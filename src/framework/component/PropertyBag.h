@@ -32,6 +32,8 @@ public:
     // Whether `write` was given the key, also when it dropped it as a default: the keys an
     // element's save routine knows.
     bool wasWritten(std::string_view key) const;
+    // Those keys, in the order the save routine wrote them.
+    const std::vector<std::string>& writtenKeys() const { return written_; }
 
     const std::vector<Entry>& entries() const { return entries_; }
     std::size_t size() const { return entries_.size(); }

@@ -5,14 +5,19 @@
 #include "framework/printers/CurrentPrinter.h"
 #include "framework/printers/PrinterCatalog.h"
 #include "host/CommandError.h"
+#include "host/commands/PropertyGuideJson.h"
 #include "library/ClassFactory.h"
+#include "library/PropertyGuide.h"
 #include "printing/PrintDialog.h"
 #include "printing/PrinterChoice.h"
 
 #include <algorithm>
+#include <array>
 #include <iomanip>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <unistd.h>
+#include <vector>
 
 namespace bw::host {
 
@@ -20,19 +25,12 @@ namespace {
 
 // A default as a label file would hold it; "-" when there is none.
 std::string defaultText(const Variant& value) {
-    if (value.isEmpty()) return "-";
-    PropertyBag bag;
-    bag.set("v", value);
-    return bag.toJson()["v"].dump();
+    return value.isEmpty() ? "-" : valueJson(value).dump();
 }
 
-std::string typeText(VariantType type) {
-    return type == VariantType::Empty ? "Variant" : std::string(typeName(type));
-}
-
-std::string accessText(const MemberInfo& m) {
-    if (m.readable && !m.writable) return "read-only";
-    if (!m.readable && m.writable) return "write-only";
+std::string accessText(bool readable, bool writable) {
+    if (readable && !writable) return "read-only";
+    if (!readable && writable) return "write-only";
     return "";
 }
 
@@ -96,38 +94,75 @@ ExitCode CatalogCommands::classes(std::ostream& out) {
     return ExitCode::Ok;
 }
 
-ExitCode CatalogCommands::properties(const std::string& className, std::ostream& out) {
-    const std::unique_ptr<Object> object =
-        ClassFactory::create(std::string(ClassFactory::prefix) + className);
-    if (!object) {
+ExitCode CatalogCommands::properties(const std::string& className, std::ostream& out, bool json) {
+    const std::optional<PropertyGuide> guide = PropertyGuide::of(className);
+    if (!guide) {
         std::string list;
         for (const std::string& name : ClassFactory::classes())
             list += (list.empty() ? "" : ", ") + name;
         throw CommandError(ExitCode::Usage,
                            "no class is named \"" + className + "\"; the classes are " + list);
     }
-    const std::vector<MemberInfo> members = object->members();
-    std::size_t nameWidth = 8;
-    for (const MemberInfo& m : members) nameWidth = std::max(nameWidth, m.name.size());
-
-    out << object->className() << " properties:\n";
-    out << "  " << std::left << std::setw(int(nameWidth)) << "name"
-        << "  " << std::setw(8) << "type"
-        << "  default\n";
-    for (const MemberInfo& m : members) {
-        if (m.kind != MemberKind::Property) continue;
-        const std::string access = accessText(m);
-        out << "  " << std::setw(int(nameWidth)) << m.name << "  " << std::setw(8)
-            << typeText(m.type) << "  " << defaultText(m.defaultValue)
-            << (access.empty() ? "" : "  (" + access + ")") << "\n";
+    const nlohmann::ordered_json data = guideJson(*guide);
+    if (json) {
+        out << data.dump(2) << "\n";
+        return ExitCode::Ok;
     }
-    out << object->className() << " methods:\n";
-    for (const MemberInfo& m : members) {
-        if (m.kind != MemberKind::Method) continue;
+
+    // One row of cells per property; the first three columns are the ones scripts read.
+    std::vector<std::array<std::string, 7>> rows;
+    rows.push_back({"name", "type", "default", "unit", "file key", "file default", "description"});
+    for (const PropertyFacts& p : guide->properties()) {
+        const std::string access = accessText(p.readable, p.writable);
+        std::string description(p.description);
+        std::string names;
+        for (const NamedValue& v : p.values)
+            names +=
+                (names.empty() ? "" : ", ") + std::string(v.name) + " " + std::to_string(v.value);
+        if (!names.empty()) description += (description.empty() ? "" : ": ") + names;
+        if (p.internal) description += description.empty() ? "(internal)" : " (internal)";
+        const std::string fileKey =
+            !p.fileKey.empty() ? p.fileKey : (p.writable && !p.internal ? "set" : "-");
+        rows.push_back({p.name, typeText(p.type),
+                        defaultText(p.newValue) + (access.empty() ? "" : "  (" + access + ")"),
+                        std::string(unitName(p.unit)), fileKey,
+                        p.fileDefault ? defaultText(*p.fileDefault) : "-", description});
+    }
+    // The first columns as they always were (two spaces apart, the type eight wide); a long
+    // value (a font) runs over its column rather than widening it for every row.
+    constexpr std::size_t widest = 24;
+    std::array<std::size_t, 7> width{8, 8};
+    for (const auto& row : rows)
+        for (std::size_t i = 0; i < row.size(); ++i)
+            if (row[i].size() <= widest) width[i] = std::max(width[i], row[i].size());
+
+    out << guide->className() << " properties:\n";
+    for (const auto& row : rows) {
+        std::string line;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            line += "  " + row[i];
+            line += std::string(std::max(width[i], row[i].size()) - row[i].size(), ' ');
+        }
+        while (line.ends_with(' ')) line.pop_back();
+        out << line << "\n";
+    }
+    out << "Units: twips are 1440 to the inch (56.7 to the mm); pt are points; a colour is "
+           "0xBBGGRR (255 is red).\n";
+    out << "A label file takes under \"properties\": ";
+    std::string keys;
+    for (const std::string& key : guide->fileKeys()) keys += (keys.empty() ? "" : ", ") + key;
+    out << (keys.empty() ? "nothing" : keys) << ".";
+    for (const FileOnlyKey& k : guide->fileOnlyKeys())
+        if (!k.property.empty()) out << " \"" << k.key << "\" holds " << k.property << ".";
+    out << " A property marked \"set\" is given under \"set\".\n";
+
+    out << guide->className() << " methods:\n";
+    for (const auto& m : data["methods"]) {
         std::string params;
-        for (const std::string& p : m.params) params += (params.empty() ? "" : ", ") + p;
-        out << "  " << m.name << "(" << params << ")";
-        if (m.type != VariantType::Empty) out << " -> " << typeText(m.type);
+        for (const auto& p : m["params"])
+            params += (params.empty() ? "" : ", ") + p.get<std::string>();
+        out << "  " << m["name"].get<std::string>() << "(" << params << ")";
+        if (!m["result"].is_null()) out << " -> " << m["result"].get<std::string>();
         out << "\n";
     }
     return ExitCode::Ok;

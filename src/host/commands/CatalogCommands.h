@@ -18,9 +18,11 @@ public:
     static ExitCode choosePrinter(std::ostream& out);
     // The creatable classes, one a line.
     static ExitCode classes(std::ostream& out);
-    // The properties of `className` with their types, defaults and access, then its methods.
-    // Throws CommandError (Usage) for a class the library does not have.
-    static ExitCode properties(const std::string& className, std::ostream& out);
+    // The properties of `className` with their types, defaults and access, then the unit a
+    // person reads, the key a label file keeps each under and what a file leaving it out gets,
+    // a description and an enumeration's names; then its methods. With `json`, the same as
+    // data. Throws CommandError (Usage) for a class the library does not have.
+    static ExitCode properties(const std::string& className, std::ostream& out, bool json = false);
 };
 
 } // namespace bw::host
