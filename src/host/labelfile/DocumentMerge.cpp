@@ -2,6 +2,7 @@
 
 #include "host/labelfile/JsonTextPatch.h"
 
+#include <algorithm>
 #include <set>
 
 namespace bw::host {
@@ -12,17 +13,33 @@ using Json = DocumentMerge::Json;
 using Path = DocumentMerge::Path;
 using Step = DocumentMerge::Step;
 
-// The names of an array's elements, when every one is an object with a name of its own.
-std::optional<std::set<std::string>> names(const Json& array) {
+// The names of an array's elements in order, when every one is an object with a name of its
+// own.
+std::optional<std::vector<std::string>> names(const Json& array) {
     std::set<std::string> found;
+    std::vector<std::string> order;
     for (const Json& e : array) {
         if (!e.is_object()) return std::nullopt;
         const auto name = e.find("name");
         if (name == e.end() || !name->is_string()) return std::nullopt;
         if (!found.insert(name->get<std::string>()).second) return std::nullopt;
+        order.push_back(name->get<std::string>());
     }
-    return found;
+    return order;
 }
+
+bool contains(const std::vector<std::string>& list, const std::string& name) {
+    return std::find(list.begin(), list.end(), name) != list.end();
+}
+
+// One change from the start to the editor's document: a value set or removed, or the
+// elements of a named array added, removed or put in another order (`value` is the editor's
+// array then).
+struct Change {
+    Path path;
+    std::optional<Json> value;
+    bool arrangement = false;
+};
 
 const Json* namedElement(const Json& array, const std::string& name) {
     for (const Json& e : array)
@@ -31,14 +48,13 @@ const Json* namedElement(const Json& array, const std::string& name) {
 }
 
 // What changed from `from` to `to`, as paths and new values (nullopt: removed).
-void differences(const Json& from, const Json& to, Path& path,
-                 std::vector<std::pair<Path, std::optional<Json>>>& out) {
+void differences(const Json& from, const Json& to, Path& path, std::vector<Change>& out) {
     if (from.is_object() && to.is_object()) {
         for (const auto& [key, value] : from.items()) {
             path.push_back({Step::Kind::Key, key, 0});
             const auto there = to.find(key);
             if (there == to.end())
-                out.emplace_back(path, std::nullopt);
+                out.push_back({path, std::nullopt});
             else
                 differences(value, *there, path, out);
             path.pop_back();
@@ -46,20 +62,25 @@ void differences(const Json& from, const Json& to, Path& path,
         for (const auto& [key, value] : to.items())
             if (!from.contains(key)) {
                 path.push_back({Step::Kind::Key, key, 0});
-                out.emplace_back(path, value);
+                out.push_back({path, value});
                 path.pop_back();
             }
         return;
     }
     if (from.is_array() && to.is_array()) {
         const auto fromNames = names(from);
-        if (fromNames && fromNames == names(to)) {
-            for (const Json& e : from) {
-                const std::string name = e["name"].get<std::string>();
+        const auto toNames = names(to);
+        if (fromNames && toNames) {
+            // The elements both have change in place; elements added, removed or moved are
+            // one change of the array's arrangement, made after them.
+            for (const std::string& name : *fromNames) {
+                const Json* there = namedElement(to, name);
+                if (!there) continue;
                 path.push_back({Step::Kind::Named, name, 0});
-                differences(e, *namedElement(to, name), path, out);
+                differences(*namedElement(from, name), *there, path, out);
                 path.pop_back();
             }
+            if (fromNames != toNames) out.push_back({path, to, true});
             return;
         }
         if (from.size() == to.size()) {
@@ -71,7 +92,43 @@ void differences(const Json& from, const Json& to, Path& path,
             return;
         }
     }
-    if (from != to) out.emplace_back(path, to);
+    if (from != to) out.push_back({path, to});
+}
+
+// The disk's named array `disk` arranged as the editor arranged `start` into `edited`: the
+// editor's order, its new elements, without those it removed; elements only the disk has
+// (another program added them) stay, at the end. Elements the disk has keep the disk's values.
+// A conflict when the editor removed an element the disk changed, or kept one the disk removed.
+Json arranged(const Json& start, const Json& edited, const Json& disk, const std::string& where,
+              bool editorWins, std::vector<DocumentMerge::Conflict>& conflicts) {
+    const std::vector<std::string> startNames = *names(start);
+    const std::vector<std::string> editedNames = *names(edited);
+    const std::vector<std::string> diskNames = *names(disk);
+    Json out = Json::array();
+    for (const std::string& name : editedNames) {
+        if (const Json* onDisk = namedElement(disk, name)) {
+            out.push_back(*onDisk);
+        } else if (!contains(startNames, name) || editorWins) {
+            out.push_back(*namedElement(edited, name)); // new, or kept over the disk's removal
+            if (contains(startNames, name))
+                conflicts.push_back({where + "[" + name + "]", *namedElement(edited, name), {}});
+        } else {
+            conflicts.push_back({where + "[" + name + "]", *namedElement(edited, name), {}});
+        }
+    }
+    for (const std::string& name : diskNames) {
+        if (contains(editedNames, name)) continue;
+        const Json& onDisk = *namedElement(disk, name);
+        if (!contains(startNames, name)) {
+            out.push_back(onDisk); // another program's new element
+            continue;
+        }
+        if (onDisk != *namedElement(start, name)) {
+            conflicts.push_back({where + "[" + name + "]", std::nullopt, onDisk});
+            if (!editorWins) out.push_back(onDisk);
+        }
+    }
+    return out;
 }
 
 // The value at `path` in `document`, and the path there with indexes for names; null when the
@@ -158,10 +215,26 @@ DocumentMerge::Result DocumentMerge::merge(const Json& start, const Json& edited
                                            bool editorWins) {
     Result result;
     result.merged = disk;
-    std::vector<std::pair<Path, std::optional<Json>>> changes;
+    std::vector<Change> changes;
     Path path;
     differences(start, edited, path, changes);
-    for (auto& [where, value] : changes) {
+    for (auto& [where, value, arrangement] : changes) {
+        if (arrangement) {
+            Path resolved;
+            Json* target = find(result.merged, where, &resolved);
+            const Json* from = find(start, where);
+            if (!target || !from || !names(*target)) {
+                result.conflicts.push_back(
+                    {pathText(where), value, target ? std::optional<Json>(*target) : std::nullopt});
+                if (!editorWins || !target) continue;
+                *target = *value;
+            } else {
+                *target =
+                    arranged(*from, *value, *target, pathText(where), editorWins, result.conflicts);
+            }
+            result.applied.emplace_back(resolved, *target);
+            continue;
+        }
         const std::optional<Json> before = valueAt(start, where);
         const std::optional<Json> now = valueAt(result.merged, where);
         if (now == value) continue; // the disk has it already

@@ -74,5 +74,40 @@ TEST(DocumentMerge, FindsControlsByNameWhereverTheDiskHasThem) {
     }
 }
 
+// A designer adds, removes and reorders controls while a print run moves a counter and another
+// program adds a control: the editor's arrangement, the disk's values.
+TEST(DocumentMerge, AddedRemovedAndMovedControlsKeepTheDisksCounters) {
+    Json edited = start;
+    edited["controls"].push_back({{"name", "Price"}, {"properties", {{"text", "2.99"}}}});
+    std::swap(edited["controls"][1], edited["controls"][2]); // Product, Price, Lot
+    Json disk = start;
+    disk["controls"][1]["set"]["Text"] = "Lot [+]32838";
+    disk["controls"].push_back({{"name", "Logo"}});
+
+    const std::string diskText = disk.dump(2) + "\n";
+    const DocumentMerge::Result r = DocumentMerge::merge(start, edited, disk, false);
+    EXPECT_TRUE(r.conflicts.empty());
+    ASSERT_EQ(r.merged["controls"].size(), 4u);
+    EXPECT_EQ(r.merged["controls"][0]["name"], "Product");
+    EXPECT_EQ(r.merged["controls"][1]["name"], "Price");
+    EXPECT_EQ(r.merged["controls"][2]["set"]["Text"], "Lot [+]32838");
+    EXPECT_EQ(r.merged["controls"][3]["name"], "Logo");
+    EXPECT_EQ(Json::parse(DocumentMerge::patchedText(diskText, r)), r.merged);
+
+    // Removing the control whose counter a run moved meanwhile is a conflict: the run's
+    // counter stays unless the editor's removal is asked for.
+    Json removed = start;
+    removed["controls"].erase(1);
+    const DocumentMerge::Result kept = DocumentMerge::merge(start, removed, disk, false);
+    ASSERT_EQ(kept.conflicts.size(), 1u);
+    EXPECT_EQ(kept.conflicts[0].path, "$.controls[Lot]");
+    EXPECT_EQ(kept.merged["controls"].size(), 3u);
+    EXPECT_EQ(DocumentMerge::merge(start, removed, disk, true).merged["controls"].size(), 2u);
+    // Removed where the disk did not change it: gone, no conflict.
+    const DocumentMerge::Result plain = DocumentMerge::merge(start, removed, start, false);
+    EXPECT_TRUE(plain.conflicts.empty());
+    EXPECT_EQ(plain.merged["controls"].size(), 1u);
+}
+
 } // namespace
 } // namespace bw::host
