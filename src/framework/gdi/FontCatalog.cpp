@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fontconfig/fontconfig.h>
+#include <set>
 
 namespace bw {
 
@@ -53,6 +54,19 @@ bool debugging() {
 
 void FontCatalog::ConfigDeleter::operator()(_FcConfig* config) const noexcept {
     FcConfigDestroy(config);
+}
+
+std::vector<std::string> FontCatalog::families() {
+    const Pattern all(FcPatternCreate());
+    const std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> objects(
+        FcObjectSetBuild(FC_FAMILY, FC_SCALABLE, nullptr), &FcObjectSetDestroy);
+    const FontSet found(FcFontList(config_.get(), all.get(), objects.get()));
+    std::set<std::string> names;
+    for (int i = 0; found && i < found->nfont; ++i)
+        if (boolOf(found->fonts[i], FC_SCALABLE))
+            if (std::string family = stringOf(found->fonts[i], FC_FAMILY); !family.empty())
+                names.insert(std::move(family));
+    return {names.begin(), names.end()};
 }
 
 FontCatalog& FontCatalog::instance() {

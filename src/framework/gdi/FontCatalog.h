@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 struct _FcConfig;
 
@@ -22,6 +23,9 @@ public:
     // The face for a face name; a name no installed font has is substituted by fontconfig.
     // Null only when no scalable font can be loaded at all.
     std::shared_ptr<const FontFace> resolve(std::string_view faceName, bool bold, bool italic);
+
+    // The families of the installed scalable fonts, sorted: what a font picker offers.
+    std::vector<std::string> families();
 
     // A face name as a logical-font record holds it: at most 31 characters, valid UTF-8.
     static std::string recordFaceName(std::string_view name);

@@ -634,6 +634,19 @@ void LabelFile::recordSet(std::size_t index, const std::string& property, const 
     set[property] = value;
 }
 
+void LabelFile::eraseSet(std::size_t index, std::string_view property) {
+    controls_.at(index);
+    Json& entry = document_["controls"][index];
+    const auto set = entry.find("set");
+    if (set == entry.end() || !set->is_object()) return;
+    for (auto it = set->begin(); it != set->end(); ++it)
+        if (iequals(it.key(), property)) {
+            set->erase(it);
+            break;
+        }
+    if (set->empty()) entry.erase("set");
+}
+
 std::string LabelFile::text() const {
     return document_.dump(2) + "\n";
 }

@@ -74,6 +74,9 @@ public:
     // `value` goes under the control's "set" as `property` (replacing a key that differs only
     // in letter case): for a property its element's bag does not keep.
     void recordSet(std::size_t index, const std::string& property, const Json& value);
+    // The control's "set" no longer holds `property` (letter case ignored); an emptied "set"
+    // goes too.
+    void eraseSet(std::size_t index, std::string_view property);
     // The document as JSON text, ready to write.
     std::string text() const;
     // text() with the control at `index` captured, the document itself left as it is: what a

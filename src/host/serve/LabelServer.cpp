@@ -1,13 +1,14 @@
 #include "host/serve/LabelServer.h"
 
 #include "framework/base/StrictJson.h"
+#include "framework/gdi/FontCatalog.h"
 #include "host/serve/ConnectionGate.h"
 #include "host/serve/RequestError.h"
 #include "host/serve/WebAssets.h"
+#include "library/PropertyGuide.h"
 
 #include <charconv>
 #include <httplib.h>
-#include <mutex>
 #include <nlohmann/json.hpp>
 
 namespace bw::host {
@@ -136,8 +137,8 @@ constexpr std::string_view picturePath = "/api/picture.png";
 
 class LabelServer::Impl {
 public:
-    Impl(LabelSession& session, MainThreadQueue& queue, std::string token)
-        : session_(session), queue_(queue), token_(std::move(token)),
+    Impl(PageTabs& tabs, MainThreadQueue& queue)
+        : tabs_(tabs), queue_(queue),
           gate_(
               gateLimits(), [this](const ConnectionGate::Request& r) { return answerWhole(r); },
               [](std::string_view target) { return target.starts_with(picturePath); }) {
@@ -156,11 +157,7 @@ public:
     int bind(int port) { return port_ = gate_.bind(port); }
     void listen() { gate_.run(); }
     void stop() { gate_.stop(); }
-    void publishState() {
-        std::string state = session_.state().dump();
-        const std::lock_guard lock(stateMutex_);
-        state_ = std::move(state);
-    }
+    void publishState() { tabs_.publish(); }
 
 private:
     using HandlerResponse = httplib::Server::HandlerResponse;
@@ -177,10 +174,12 @@ private:
 
     // The page's token: in the header, or (for the pictures an <img> asks for, which cannot
     // send headers) as the query parameter "token".
-    bool carriesToken(const httplib::Request& req) const {
-        return req.get_header_value(tokenHeader) == token_ ||
-               (req.method == "GET" && req.get_param_value("token") == token_);
+    static std::string tokenOf(const httplib::Request& req) {
+        std::string token = req.get_header_value(tokenHeader);
+        if (token.empty() && req.method == "GET") token = req.get_param_value("token");
+        return token;
     }
+    bool carriesToken(const httplib::Request& req) const { return tabs_.knows(tokenOf(req)); }
 
     // The refusals every request passes first.
     HandlerResponse gate(const httplib::Request& req, httplib::Response& res) const {
@@ -231,20 +230,27 @@ private:
             server_.Get(std::string(asset.path),
                         [this, &asset](const httplib::Request&, httplib::Response& res) {
                             std::string content = text(web::resourceByName(asset.resource));
-                            if (asset.path == "/") substituteToken(content);
+                            if (asset.path == "/") substituteToken(content, tabs_.issue());
                             res.set_content(content, asset.type);
                         });
 
-        server_.Get("/api/label", [this](const httplib::Request&, httplib::Response& res) {
-            json(res, [&] { return session_.summary(); });
+        server_.Get("/api/label", [this](const httplib::Request& req, httplib::Response& res) {
+            json(res, [&] { return session(req).summary(); });
         });
-        server_.Get("/api/state", [this](const httplib::Request&, httplib::Response& res) {
-            const std::lock_guard lock(stateMutex_);
-            res.set_content(state_, "application/json");
+        server_.Get("/api/state", [this](const httplib::Request& req, httplib::Response& res) {
+            std::string state = tabs_.state(tokenOf(req));
+            // A tab whose first request has not reached the main thread yet has no state.
+            res.set_content(state.empty() ? "{}" : state, "application/json");
+        });
+        server_.Post("/api/close", [this](const httplib::Request& req, httplib::Response& res) {
+            onMain(res, [&] {
+                tabs_.close(tokenOf(req));
+                answer(res, 200, Json::object());
+            });
         });
         server_.Get(R"(/api/elements/(\d+))",
                     [this](const httplib::Request& req, httplib::Response& res) {
-                        json(res, [&] { return session_.properties(indexOf(req)); });
+                        json(res, [&] { return session(req).properties(indexOf(req)); });
                     });
         server_.Post(R"(/api/elements/(\d+)/property)",
                      [this](const httplib::Request& req, httplib::Response& res) {
@@ -255,29 +261,29 @@ private:
                              const auto value = b.find("value");
                              if (name == b.end() || !name->is_string() || value == b.end())
                                  throw RequestError(400, "name and value are needed");
-                             session_.setProperty(index, name->get<std::string>(), *value);
-                             return changedAnswer(index);
+                             session(req).setProperty(index, name->get<std::string>(), *value);
+                             return changedAnswer(req, index);
                          });
                      });
-        server_.Post(R"(/api/elements/(\d+)/place)",
-                     [this](const httplib::Request& req, httplib::Response& res) {
-                         json(res, [&] {
-                             const std::size_t index = indexOf(req);
-                             const Json b = body(req);
-                             const auto number = [&](const char* key) -> std::optional<double> {
-                                 const auto it = b.find(key);
-                                 if (it == b.end()) return std::nullopt;
-                                 if (!it->is_number())
-                                     throw RequestError(400, std::string(key) + " is a number");
-                                 return it->get<double>();
-                             };
-                             const auto left = number("left");
-                             const auto top = number("top");
-                             if (!left || !top) throw RequestError(400, "left and top are needed");
-                             session_.place(index, *left, *top, number("width"), number("height"));
-                             return changedAnswer(index);
-                         });
-                     });
+        server_.Post(R"(/api/elements/(\d+)/place)", [this](const httplib::Request& req,
+                                                            httplib::Response& res) {
+            json(res, [&] {
+                const std::size_t index = indexOf(req);
+                const Json b = body(req);
+                const auto number = [&](const char* key) -> std::optional<double> {
+                    const auto it = b.find(key);
+                    if (it == b.end()) return std::nullopt;
+                    if (!it->is_number())
+                        throw RequestError(400, std::string(key) + " is a number");
+                    return it->get<double>();
+                };
+                const auto left = number("left");
+                const auto top = number("top");
+                if (!left || !top) throw RequestError(400, "left and top are needed");
+                session(req).place(index, *left, *top, number("width"), number("height"));
+                return changedAnswer(req, index);
+            });
+        });
         server_.Get(
             std::string(picturePath), [this](const httplib::Request& req, httplib::Response& res) {
                 int dpi = 192;
@@ -286,15 +292,16 @@ private:
                     if (std::from_chars(v.data(), v.data() + v.size(), dpi).ec != std::errc())
                         dpi = 0;
                 }
-                onMain(res, [&] { res.set_content(session_.picture(dpi), "image/png"); });
+                onMain(res, [&] { res.set_content(session(req).picture(dpi), "image/png"); });
             });
         server_.Post("/api/save", [this](const httplib::Request& req, httplib::Response& res) {
             onMain(res, [&] {
                 const Json b = body(req);
                 const bool overNewer = b.value("overNewer", false);
-                const LabelSession::SaveResult saved = session_.save(overNewer);
+                LabelSession& tab = session(req);
+                const LabelSession::SaveResult saved = tab.save(overNewer);
                 if (!saved.saved) {
-                    Json refusal{{"error", session_.file().string() +
+                    Json refusal{{"error", tab.file().string() +
                                                " was changed on disk after it was opened here, "
                                                "by another editor or by a print run, in values "
                                                "this page changed too"}};
@@ -304,43 +311,100 @@ private:
                                              {"page", c.editor.value_or(nullptr)},
                                              {"disk", c.disk.value_or(nullptr)}});
                     refusal["conflicts"] = std::move(conflicts);
-                    refusal["state"] = session_.state();
+                    refusal["state"] = tab.state();
                     answer(res, 409, refusal);
                     return;
                 }
-                answer(res, 200, session_.summary());
+                answer(res, 200, tab.summary());
             });
         });
-        server_.Post("/api/reload", [this](const httplib::Request&, httplib::Response& res) {
+        // The designer: the classes it can place, the fonts it offers, and its edits of the
+        // label's elements, each undoable.
+        server_.Get("/api/classes", [this](const httplib::Request&, httplib::Response& res) {
+            json(res, [&] { return Json{{"elements", PropertyGuide::elementClasses()}}; });
+        });
+        server_.Get("/api/fonts", [this](const httplib::Request&, httplib::Response& res) {
+            json(res, [&] { return Json{{"families", FontCatalog::instance().families()}}; });
+        });
+        server_.Post("/api/elements", [this](const httplib::Request& req, httplib::Response& res) {
             json(res, [&] {
-                session_.reload();
-                return session_.summary();
+                const Json b = body(req);
+                const auto className = b.find("class");
+                const auto left = b.find("left");
+                const auto top = b.find("top");
+                if (className == b.end() || !className->is_string() || left == b.end() ||
+                    !left->is_number() || top == b.end() || !top->is_number())
+                    throw RequestError(400, "class, left and top are needed");
+                const std::size_t index = session(req).add(className->get<std::string>(),
+                                                           left->get<double>(), top->get<double>());
+                return changedAnswer(req, index);
+            });
+        });
+        server_.Post(R"(/api/elements/(\d+)/duplicate)", [this](const httplib::Request& req,
+                                                                httplib::Response& res) {
+            json(res, [&] { return changedAnswer(req, session(req).duplicate(indexOf(req))); });
+        });
+        server_.Post(R"(/api/elements/(\d+)/remove)",
+                     [this](const httplib::Request& req, httplib::Response& res) {
+                         json(res, [&] {
+                             session(req).remove(indexOf(req));
+                             return Json{{"label", session(req).summary()}};
+                         });
+                     });
+        server_.Post(R"(/api/elements/(\d+)/order)",
+                     [this](const httplib::Request& req, httplib::Response& res) {
+                         json(res, [&] {
+                             const Json b = body(req);
+                             const auto to = b.find("to");
+                             if (to == b.end() || !to->is_number_unsigned())
+                                 throw RequestError(400, "to is the element's new place, from 0");
+                             const std::size_t place = to->get<std::size_t>();
+                             session(req).reorder(indexOf(req), place);
+                             return changedAnswer(req, place);
+                         });
+                     });
+        server_.Post("/api/undo", [this](const httplib::Request& req, httplib::Response& res) {
+            json(res, [&] {
+                session(req).undo();
+                return Json{{"label", session(req).summary()}};
+            });
+        });
+        server_.Post("/api/redo", [this](const httplib::Request& req, httplib::Response& res) {
+            json(res, [&] {
+                session(req).redo();
+                return Json{{"label", session(req).summary()}};
+            });
+        });
+        server_.Post("/api/reload", [this](const httplib::Request& req, httplib::Response& res) {
+            json(res, [&] {
+                session(req).reload();
+                return session(req).summary();
             });
         });
     }
 
-    Json changedAnswer(std::size_t index) {
-        return Json{{"label", session_.summary()}, {"element", session_.properties(index)}};
+    // The main thread: the session of the tab the request comes from.
+    LabelSession& session(const httplib::Request& req) { return tabs_.session(tokenOf(req)); }
+
+    Json changedAnswer(const httplib::Request& req, std::size_t index) {
+        return Json{{"label", session(req).summary()}, {"element", session(req).properties(index)}};
     }
 
-    void substituteToken(std::string& page) const {
+    static void substituteToken(std::string& page, const std::string& token) {
         const std::string placeholder = "{{SESSION_TOKEN}}";
         if (const std::size_t at = page.find(placeholder); at != std::string::npos)
-            page.replace(at, placeholder.size(), token_);
+            page.replace(at, placeholder.size(), token);
     }
 
-    LabelSession& session_;
+    PageTabs& tabs_;
     MainThreadQueue& queue_;
-    std::string token_;
     int port_ = -1;
-    std::mutex stateMutex_;
-    std::string state_ = "{}";
     Routes server_;
     ConnectionGate gate_;
 };
 
-LabelServer::LabelServer(LabelSession& session, MainThreadQueue& queue, std::string token)
-    : impl_(std::make_unique<Impl>(session, queue, std::move(token))) {}
+LabelServer::LabelServer(PageTabs& tabs, MainThreadQueue& queue)
+    : impl_(std::make_unique<Impl>(tabs, queue)) {}
 
 LabelServer::~LabelServer() = default;
 

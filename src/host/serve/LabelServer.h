@@ -3,15 +3,16 @@
 // the label being edited. Bound to 127.0.0.1 only. Every request is refused unless its Host
 // header names that address (a page of another site that got its name to resolve here, by
 // DNS rebinding, sends its own name); every request that changes something must carry the
-// session's token, which only the page served here knows, and so must every request for a
-// picture (drawing costs the main thread); no URL reaches the file system.
+// token of a page served here, which only that page knows, and so must every request for a
+// picture (drawing costs the main thread); no URL reaches the file system. Each page (browser
+// tab) gets its own token and its own session of the label (PageTabs).
 //
 // Connections are read and written by the gate, within deadlines and limits on the head, the
 // body (chunked too) and the connections per client; the library answers whole requests on
 // the gate's workers, which use the label on the main thread, through the queue.
 
-#include "host/serve/LabelSession.h"
 #include "host/serve/MainThreadQueue.h"
+#include "host/serve/PageTabs.h"
 
 #include <cstddef>
 #include <memory>
@@ -24,7 +25,7 @@ public:
     static constexpr std::size_t largestBody = 64 * 1024;
     static constexpr const char* tokenHeader = "X-Session-Token";
 
-    LabelServer(LabelSession& session, MainThreadQueue& queue, std::string token);
+    LabelServer(PageTabs& tabs, MainThreadQueue& queue);
     ~LabelServer();
     LabelServer(const LabelServer&) = delete;
     LabelServer& operator=(const LabelServer&) = delete;
@@ -34,8 +35,8 @@ public:
     // Answers requests until stop(); on its own thread.
     void listen();
     void stop();
-    // The main thread: the session's state as it is now becomes what /api/state answers, so
-    // the page's polling never waits for the main thread (a picture being drawn).
+    // The main thread: each tab's state as it is now becomes what /api/state answers, so the
+    // page's polling never waits for the main thread (a picture being drawn).
     void publishState();
 
 private:

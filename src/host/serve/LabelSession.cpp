@@ -18,7 +18,9 @@
 #include "host/labelfile/MemberValues.h"
 #include "host/labelfile/PageSetUp.h"
 #include "host/serve/RequestError.h"
+#include "library/PropertyGuide.h"
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <regex>
@@ -101,10 +103,9 @@ void LabelSession::changed(std::size_t index) {
 }
 
 LabelSession::Json LabelSession::state() const {
-    return Json{{"server", instance_},
-                {"revision", revision_},
-                {"unsaved", unsaved_},
-                {"newerOnDisk", newerOnDisk_},
+    return Json{{"server", instance_},        {"revision", revision_},
+                {"unsaved", unsaved_},        {"canUndo", !undo_.empty()},
+                {"canRedo", !redo_.empty()},  {"newerOnDisk", newerOnDisk_},
                 {"diskProblem", diskProblem_}};
 }
 
@@ -185,9 +186,19 @@ LabelSession::Json LabelSession::properties(std::size_t index) {
     element(index);
     LabelFile& label = *loaded_->label;
     Object& object = label.object(index);
+    const std::optional<PropertyGuide> guide = PropertyGuide::of(label.className(index));
+    const auto factsOf = [&](const std::string& name) -> const PropertyFacts* {
+        if (!guide) return nullptr;
+        for (const PropertyFacts& p : guide->properties())
+            if (iequals(p.name, name)) return &p;
+        return nullptr;
+    };
     Json list = Json::array();
     for (const MemberInfo& m : object.members()) {
         if (m.kind != MemberKind::Property || runTimeProperty(m.name)) continue;
+        // Run-time values and those only the engine sets are no one's to edit.
+        const PropertyFacts* facts = factsOf(m.name);
+        if (facts && facts->internal) continue;
         Json value = nullptr;
         if (m.readable) {
             try {
@@ -196,12 +207,22 @@ LabelSession::Json LabelSession::properties(std::size_t index) {
                 // A property that cannot be read now shows no value.
             }
         }
-        list.push_back({{"name", m.name},
-                        {"type", typeText(m.type)},
-                        {"default", jsonOf(m.defaultValue)},
-                        {"value", std::move(value)},
-                        {"readable", m.readable},
-                        {"writable", m.writable}});
+        Json entry{{"name", m.name},
+                   {"type", typeText(m.type)},
+                   {"default", jsonOf(m.defaultValue)},
+                   {"value", std::move(value)},
+                   {"readable", m.readable},
+                   {"writable", m.writable}};
+        if (facts) {
+            entry["unit"] = unitName(facts->unit);
+            entry["description"] = facts->description;
+            if (facts->fileDefault) entry["default"] = jsonOf(*facts->fileDefault);
+            Json values = Json::array();
+            for (const NamedValue& v : facts->values)
+                values.push_back({{"name", v.name}, {"value", v.value}});
+            entry["values"] = std::move(values);
+        }
+        list.push_back(std::move(entry));
     }
     return Json{{"index", index},
                 {"name", label.name(index)},
@@ -246,17 +267,26 @@ void LabelSession::setProperty(std::size_t index, std::string_view name, const J
         barcode && barcode->CodeStatus() != 0)
         throw refuse(barcode->codeError() + " (CodeStatus " +
                      std::to_string(barcode->CodeStatus()) + ")");
-    // A property the element's bag does not keep is saved under "set", as the host sets it;
-    // so is Text, whose tokens and prefixes the bag's display text does not keep.
+    // A property the element's bag does not keep is saved under "set", as the host sets it.
     PropertyBag kept;
     target.WriteProperties(kept);
-    if (!kept.wasWritten(member->name) || iequals(member->name, "Text")) {
+    const bool isText = iequals(member->name, "Text");
+    if (!kept.wasWritten(member->name) && !isText) {
         Variant now = given.convertTo(member->type).valueOr(given);
         if (member->readable) now = object.getProperty(member->name);
         label.recordSet(index, member->name, jsonOf(now));
     }
-    label.capture(index); // Text goes into "set" with its tokens and prefixes
+    label.capture(index);
+    // Text is written once: in the bag's key ("text", an EAN's "code") when loading that
+    // gives the same text back, else under "set" with the counter tokens and prefixes the
+    // bag's display text loses. Held in both, a later edit of one would be overruled by the
+    // other.
+    if (isText) {
+        label.eraseSet(index, member->name);
+        if (!bagKeepsText(index)) label.recordSet(index, member->name, label.savedText(index));
+    }
     if (const std::string problem = loadProblem(index); !problem.empty()) throw refuse(problem);
+    remember(documentBefore);
     changed(index);
 }
 
@@ -271,6 +301,7 @@ void LabelSession::place(std::size_t index, double left, double top, std::option
                          std::optional<double> height) {
     const Element& target = element(index);
     Object& object = loaded_->label->object(index);
+    std::string documentBefore = loaded_->label->text();
     const std::int32_t before[] = {target.PLeft(), target.PTop(), target.PWidth(),
                                    target.PHeight()};
     const auto putBack = [&] {
@@ -295,7 +326,145 @@ void LabelSession::place(std::size_t index, double left, double top, std::option
         putBack();
         throw RequestError(422, problem);
     }
+    remember(std::move(documentBefore));
     changed(index);
+}
+
+void LabelSession::remember(std::string before) {
+    undo_.push_back(std::move(before));
+    if (undo_.size() > mostUndoSteps) undo_.erase(undo_.begin());
+    redo_.clear();
+}
+
+void LabelSession::editControls(const std::function<void(Json& controls)>& edit) {
+    std::string before = loaded_->label->text();
+    Json document = parseStrictJson(before);
+    Json& controls = document["controls"];
+    if (!controls.is_array()) controls = Json::array();
+    edit(controls);
+    std::unique_ptr<Loaded> next;
+    try {
+        next = load(document.dump(2) + "\n");
+    } catch (const std::runtime_error& e) { // LabelFileError, CommandError
+        throw RequestError(422, e.what());
+    }
+    loaded_ = std::move(next);
+    remember(std::move(before));
+    unsaved_ = true;
+    ++revision_;
+}
+
+std::string LabelSession::freeName(const std::string& className) const {
+    const LabelFile& label = *loaded_->label;
+    for (std::size_t n = 1;; ++n) {
+        std::string name = className + std::to_string(n);
+        bool taken = false;
+        for (std::size_t i = 0; i < label.controlCount() && !taken; ++i)
+            taken = iequals(label.name(i), name);
+        if (!taken) return name;
+    }
+}
+
+std::size_t LabelSession::add(const std::string& className, double left, double top) {
+    const std::optional<PropertyGuide> guide = PropertyGuide::of(className);
+    const std::vector<std::string> elements = PropertyGuide::elementClasses();
+    if (!guide || std::find(elements.begin(), elements.end(), guide->className()) == elements.end())
+        throw RequestError(422, "\"" + className + "\" is no element a label holds");
+    // A size the class can show something useful in: a line of text, a symbol, a panel.
+    const std::string& name = guide->className();
+    std::int32_t width = 2268, height = 454; // 40 x 8 mm
+    if (name == "EANCode" || name == "ITFCode" || name == "EanCode128") {
+        width = 2268;
+        height = 1134;
+    } else if (name == "GS1Code2D" || name == "HMark") {
+        width = height = 1134;
+    } else if (name == "NutriBox" || name == "RDI" || name == "USNF") {
+        width = 3402;
+        height = 2835;
+    }
+    const std::size_t index = loaded_->label->controlCount();
+    Json control{{"name", freeName(name)},
+                 {"class", name},
+                 {"properties",
+                  {{"PLeft", snapTwips(left)},
+                   {"PTop", snapTwips(top)},
+                   {"PWidth", width},
+                   {"PHeight", height}}}};
+    editControls([&](Json& controls) { controls.push_back(std::move(control)); });
+    return index;
+}
+
+std::size_t LabelSession::duplicate(std::size_t index) {
+    element(index);
+    const std::string name = freeName(loaded_->label->className(index));
+    editControls([&](Json& controls) {
+        Json copy = controls.at(index);
+        copy["name"] = name;
+        Json& properties = copy["properties"];
+        if (!properties.is_object()) properties = Json::object();
+        constexpr std::int32_t twoMm = 113;
+        for (const char* key : {"PLeft", "PTop"}) {
+            std::int32_t at = 0;
+            for (const auto& [k, v] : properties.items())
+                if (iequals(k, key) && v.is_number_integer()) at = v.get<std::int32_t>();
+            properties[key] = at + twoMm;
+        }
+        controls.push_back(std::move(copy));
+    });
+    return loaded_->label->controlCount() - 1;
+}
+
+void LabelSession::remove(std::size_t index) {
+    element(index);
+    editControls([&](Json& controls) { controls.erase(index); });
+}
+
+void LabelSession::reorder(std::size_t index, std::size_t to) {
+    element(index);
+    if (to >= loaded_->label->controlCount())
+        throw RequestError(422, "the label has " + std::to_string(loaded_->label->controlCount()) +
+                                    " elements; place it from 0 to " +
+                                    std::to_string(loaded_->label->controlCount() - 1));
+    if (to == index) return;
+    editControls([&](Json& controls) {
+        Json moving = controls.at(index);
+        controls.erase(index);
+        controls.insert(controls.begin() + static_cast<std::ptrdiff_t>(to), std::move(moving));
+    });
+}
+
+void LabelSession::goTo(std::vector<std::string>& from, std::vector<std::string>& to) {
+    std::unique_ptr<Loaded> next;
+    try {
+        next = load(from.back());
+    } catch (const std::runtime_error& e) {
+        throw RequestError(422, e.what());
+    }
+    to.push_back(loaded_->label->text());
+    from.pop_back();
+    loaded_ = std::move(next);
+    unsaved_ = parseStrictJson(loaded_->label->text()) != parseStrictJson(diskText_);
+    ++revision_;
+}
+
+void LabelSession::undo() {
+    if (undo_.empty()) throw RequestError(409, "nothing to undo");
+    goTo(undo_, redo_);
+}
+
+void LabelSession::redo() {
+    if (redo_.empty()) throw RequestError(409, "nothing to redo");
+    goTo(redo_, undo_);
+}
+
+bool LabelSession::bagKeepsText(std::size_t index) const {
+    const LabelFile& label = *loaded_->label;
+    try {
+        const LabelFile probe(std::string_view(label.text()), file_);
+        return probe.savedText(index) == label.savedText(index);
+    } catch (const LabelFileError&) {
+        return false;
+    }
 }
 
 std::string LabelSession::loadProblem(std::size_t index) const {
@@ -429,6 +598,8 @@ void LabelSession::reload() {
     unsaved_ = false;
     newerOnDisk_ = false;
     diskProblem_.clear();
+    undo_.clear();
+    redo_.clear();
     ++revision_;
 }
 

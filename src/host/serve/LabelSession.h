@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -53,6 +54,22 @@ public:
     // Moves and sizes an element, in twips; the position and size are snapped to 0.1 mm.
     void place(std::size_t index, double left, double top, std::optional<double> width,
                std::optional<double> height);
+
+    // A new element of `className` (an element class) at `left`, `top` in twips, of a size
+    // that suits the class, named after it; its index. Throws RequestError 422 for a class
+    // that is no element.
+    std::size_t add(const std::string& className, double left, double top);
+    // A copy of the element, 2 mm down and to the right, printed above it; its index.
+    std::size_t duplicate(std::size_t index);
+    void remove(std::size_t index);
+    // The element becomes number `to` in the print order (later ones print over earlier).
+    void reorder(std::size_t index, std::size_t to);
+    // Every change of this page (properties, places, elements) can be undone and redone,
+    // back to when it was loaded or last reloaded. Throws RequestError 409 when there is
+    // nothing to undo or redo.
+    void undo();
+    void redo();
+    static constexpr std::size_t mostUndoSteps = 200;
 
     // The page's pictures: enough for a screen, little enough to draw in a moment.
     static constexpr int largestPictureDpi = 600;
@@ -101,10 +118,21 @@ private:
     Element& element(std::size_t index);
     // The control's change is captured into the document; it counts as unsaved.
     void changed(std::size_t index);
+    // A change made: `before` (the document's text before it) can be gone back to.
+    void remember(std::string before);
+    // The controls of the document changed by `edit`, loaded; throws RequestError 422 with
+    // the loader's words when the result would not load, leaving the label as it was.
+    void editControls(const std::function<void(Json& controls)>& edit);
+    // Goes to `text` from the undo or redo list, putting the present on the other.
+    void goTo(std::vector<std::string>& from, std::vector<std::string>& to);
+    // A name for a new control of `className` that no control has.
+    std::string freeName(const std::string& className) const;
     // Why the label as it would be saved with the control at `index` would not load again;
     // empty when it would. A change the loader would refuse is put back, so a save never
     // writes a file that smmain refuses.
     std::string loadProblem(std::size_t index) const;
+    // Whether the control's properties alone, loaded again, give its Text with its tokens.
+    bool bagKeepsText(std::size_t index) const;
 
     std::filesystem::path file_;
     std::filesystem::path workFolder_;
@@ -112,6 +140,8 @@ private:
     std::unique_ptr<Loaded> loaded_;
     std::string diskText_; // the file's text as last loaded or saved here
     std::uint64_t revision_ = 1;
+    std::vector<std::string> undo_; // document texts before each change, the latest last
+    std::vector<std::string> redo_;
     bool unsaved_ = false;
     bool newerOnDisk_ = false; // changed on disk while the page holds unsaved changes
     std::string diskProblem_;  // why the file on disk does not load, if it does not

@@ -7,13 +7,13 @@
 #include "host/serve/LabelServer.h"
 #include "host/serve/LabelSession.h"
 #include "host/serve/MainThreadQueue.h"
+#include "host/serve/PageTabs.h"
 
 #include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
 #include <poll.h>
-#include <random>
 #include <signal.h>
 #include <sys/signalfd.h>
 #include <system_error>
@@ -75,18 +75,6 @@ private:
     UniqueFd fd_;
 };
 
-// 128 bits from the system's random source, as hex.
-std::string newToken() {
-    std::random_device random;
-    std::string token;
-    for (int i = 0; i < 4; ++i) {
-        char part[9];
-        std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(random()));
-        token += part;
-    }
-    return token;
-}
-
 // The server's thread, stopped and joined on every path. Requests still waiting for the main
 // thread fail first, so the server's threads can end.
 class ListenerThread {
@@ -117,12 +105,19 @@ ExitCode ServeCommand::run(const ServeOptions& options, std::ostream& out, std::
     // every thread has them blocked and they reach the loop below.
     const StopSignals stopSignals;
     const WorkFolder work;
-    std::optional<LabelSession> session;
+    // The label must load before anything is served; each page then loads its own copy.
     try {
-        session.emplace(options.file, work.path());
+        LabelSession(options.file, work.path());
     } catch (const LabelFileError& e) {
         throw CommandError(ExitCode::BadLabelFile, e.what());
     }
+    std::size_t pages = 0;
+    PageTabs tabs([&] {
+        // Each tab draws its pictures in a folder of its own.
+        const std::filesystem::path folder = work.path() / std::to_string(++pages);
+        std::filesystem::create_directory(folder);
+        return std::make_unique<LabelSession>(options.file, folder);
+    });
     std::optional<FolderWatch> watch;
     try {
         watch.emplace(options.file);
@@ -131,7 +126,7 @@ ExitCode ServeCommand::run(const ServeOptions& options, std::ostream& out, std::
     }
 
     MainThreadQueue queue;
-    LabelServer server(*session, queue, newToken());
+    LabelServer server(tabs, queue);
     const int port = server.bind(options.port);
     if (port <= 0)
         throw CommandError(ExitCode::Usage,
@@ -155,13 +150,15 @@ ExitCode ServeCommand::run(const ServeOptions& options, std::ostream& out, std::
                 stopSignals.take();
                 break;
             }
-            if (fds[1].revents && watch->fileChanged()) session->fileEvent();
+            if (fds[1].revents && watch->fileChanged())
+                tabs.forEach([](LabelSession& session) { session.fileEvent(); });
             if (fds[0].revents) queue.runPending();
             server.publishState();
         }
     }
-    if (session->unsaved())
-        err << "smmain: the changes made in the page since the last save were not saved\n";
+    if (const std::size_t unsaved = tabs.unsavedTabs())
+        err << "smmain: the changes made in " << (unsaved == 1 ? "a page" : "pages")
+            << " since the last save were not saved\n";
     out << "stopped serving " << options.file.string() << "\n";
     return ExitCode::Ok;
 }

@@ -58,7 +58,10 @@ protected:
             else
                 std::this_thread::sleep_for(50ms);
         }
-        if (port != 0) token = tokenOfPage();
+        if (port != 0) {
+            token = tokenOfPage();
+            get("/api/label"); // the page's first request opens its tab
+        }
     }
 
     std::string tokenOfPage() {
@@ -72,8 +75,11 @@ protected:
         return m.size() > 1 ? std::string(m[1]) : std::string();
     }
 
+    // Every request of the page names its tab by the token it was served with.
     HttpAnswer get(const std::string& target) {
-        return rawHttp(port, httpRequest(port, "GET", target));
+        return rawHttp(port,
+                       httpRequest(port, "GET", target, "",
+                                   token.empty() ? "" : "X-Session-Token: " + token + "\r\n"));
     }
     HttpAnswer post(const std::string& target, const Json& body) {
         return rawHttp(port, httpRequest(port, "POST", target, body.dump(),
@@ -243,6 +249,77 @@ TEST_F(SmmainServeTest, TheFileChangedOnDiskIsLoadedOrAskedAbout) {
     ASSERT_TRUE(broken.is_object());
     EXPECT_NE(broken["diskProblem"].get<std::string>().find("not valid JSON"), std::string::npos);
     EXPECT_EQ(json(get("/api/label"))["elements"].size(), 6u);
+}
+
+// Each tab edits its own copy: another tab neither sees nor saves its unsaved edits, and a
+// closed tab's edits are gone with it.
+TEST_F(SmmainServeTest, EachTabKeepsItsOwnUnsavedEdits) {
+    ASSERT_NE(port, 0) << fileText(dir.path() / ".smmain.err");
+    const std::string first = token;
+    ASSERT_EQ(post("/api/elements/0/property", {{"name", "Text"}, {"value", "Muesli"}}).status,
+              200);
+    token = tokenOfPage();
+    ASSERT_NE(token, first);
+    EXPECT_EQ(json(get("/api/label"))["unsaved"], false);
+    EXPECT_EQ(json(get("/api/elements/0")).dump().find("Muesli"), std::string::npos);
+    ASSERT_EQ(post("/api/elements/4/property", {{"name", "Text"}, {"value", "Keep dry"}}).status,
+              200);
+    ASSERT_EQ(post("/api/save", Json::object()).status, 200);
+    EXPECT_EQ(onDisk()["controls"][0]["properties"]["text"],
+              Json::parse(original)["controls"][0]["properties"]["text"]);
+
+    // The first tab closes: its token opens nothing any more, and its edit was never saved.
+    token = first;
+    ASSERT_EQ(post("/api/close", Json::object()).status, 200);
+    EXPECT_EQ(post("/api/elements/0/property", {{"name", "Text"}, {"value", "x"}}).status, 403);
+    EXPECT_EQ(fileText(label).find("Muesli"), std::string::npos);
+}
+
+// The designer's edits: elements added, copied, reordered and removed, every step undoable,
+// and an EAN's number written once, where the file keeps it.
+TEST_F(SmmainServeTest, ElementsAreAddedCopiedReorderedRemovedAndUndone) {
+    ASSERT_NE(port, 0) << fileText(dir.path() / ".smmain.err");
+    const std::size_t count = Json::parse(original)["controls"].size();
+    EXPECT_EQ(post("/api/elements", {{"class", "LabelPrinter"}, {"left", 0}, {"top", 0}}).status,
+              422);
+    const HttpAnswer added =
+        post("/api/elements", {{"class", "EANCode"}, {"left", 567}, {"top", 283}});
+    ASSERT_EQ(added.status, 200) << added.body;
+    const Json element = json(added)["element"];
+    EXPECT_EQ(element["name"], "EANCode1");
+    const std::string ean = "/api/elements/" + std::to_string(count);
+    ASSERT_EQ(post(ean + "/property", {{"name", "Text"}, {"value", "4006381333931"}}).status, 200);
+    ASSERT_EQ(post(ean + "/duplicate", Json::object()).status, 200);
+    ASSERT_EQ(post(ean + "/order", {{"to", 0}}).status, 200);
+    Json summary = json(get("/api/label"));
+    ASSERT_EQ(summary["elements"].size(), count + 2);
+    EXPECT_EQ(summary["elements"][0]["name"], "EANCode1");
+    EXPECT_EQ(summary["elements"][count + 1]["name"], "EANCode2");
+    EXPECT_EQ(summary["elements"][count + 1]["left"], 567 + 113);
+
+    // Undo the order and the copy, redo the copy.
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(post("/api/undo", Json::object()).status, 200);
+    EXPECT_EQ(json(get("/api/label"))["elements"].size(), count + 1);
+    ASSERT_EQ(post("/api/redo", Json::object()).status, 200);
+    summary = json(get("/api/label"));
+    EXPECT_EQ(summary["elements"].size(), count + 2);
+    EXPECT_EQ(summary["elements"][count]["name"], "EANCode1");
+    EXPECT_EQ(summary["canRedo"], true);
+    ASSERT_EQ(post("/api/elements/" + std::to_string(count + 1) + "/remove", Json::object()).status,
+              200);
+    EXPECT_EQ(json(get("/api/state"))["canRedo"], false);
+
+    ASSERT_EQ(post("/api/save", Json::object()).status, 200);
+    const Json saved = onDisk()["controls"][count];
+    EXPECT_EQ(saved["class"], "EANCode");
+    EXPECT_EQ(saved["properties"]["code"], "4006381333931");
+    EXPECT_FALSE(saved.contains("set")) << saved.dump();
+    EXPECT_EQ(onDisk()["controls"].size(), count + 1);
+
+    // Everything undone back to the file as loaded: nothing left unsaved against the start.
+    while (post("/api/undo", Json::object()).status == 200) {
+    }
+    EXPECT_EQ(json(get("/api/label"))["elements"].size(), count);
 }
 
 TEST_F(SmmainServeTest, ASaveWhileTheFileIsPrintedIsRefusedNotKeptWaiting) {
