@@ -131,14 +131,19 @@ std::string Element::PrintProblem(HDC hdc) {
 
 std::vector<Finding> Element::PrintFindings(HDC hdc) {
     std::vector<Finding> out;
-    const auto negative = [&](const char* name, std::int32_t value) {
+    const auto sized = [&](const char* name, std::int32_t value) {
         if (value < 0)
             out.push_back({Verdict::FAIL, "size",
                            std::string(name) + " is " + std::to_string(value) +
                                " twips, expecting 0 or more"});
+        // Drawn nowhere, by design (an element not sized yet, a counter kept out of sight),
+        // but said, as it may be a box that lost its size.
+        if (value == 0)
+            out.push_back({Verdict::WARN, "size",
+                           std::string(name) + " is 0 twips: the element prints nothing"});
     };
-    negative("PWidth", pWidth_);
-    negative("PHeight", pHeight_);
+    sized("PWidth", pWidth_);
+    sized("PHeight", pHeight_);
     if (!takesOrientation(orientation_))
         out.push_back(
             {Verdict::FAIL, "orientation",
