@@ -136,11 +136,13 @@ std::vector<Finding> Element::PrintFindings(HDC hdc) {
             out.push_back({Verdict::FAIL, "size",
                            std::string(name) + " is " + std::to_string(value) +
                                " twips, expecting 0 or more"});
-        // Drawn nowhere, by design (an element not sized yet, a counter kept out of sight),
-        // but said, as it may be a box that lost its size.
+        // A printed element of no size is missing from the label; one meant to stay out of
+        // sight (a counter's carrier) is tagged so that it does not print, and is not asked.
         if (value == 0)
-            out.push_back({Verdict::WARN, "size",
-                           std::string(name) + " is 0 twips: the element prints nothing"});
+            out.push_back({Verdict::FAIL, "size",
+                           std::string(name) +
+                               " is 0 twips: the element would print nothing; give it a size, "
+                               "or tag it so that it does not print"});
     };
     sized("PWidth", pWidth_);
     sized("PHeight", pHeight_);

@@ -480,7 +480,7 @@ TEST(LabelSessionTest, EachElementShowsTheLinesCheckWritesForIt) {
         return summary["elements"][index]["findings"].dump();
     };
     using ::testing::HasSubstr;
-    EXPECT_THAT(shown(0), HasSubstr(R"("verdict":"WARN","text":"size: PHeight is 0 twips)"));
+    EXPECT_THAT(shown(0), HasSubstr(R"("verdict":"FAIL","text":"size: PHeight is 0 twips)"));
     EXPECT_THAT(shown(1),
                 HasSubstr(R"("verdict":"FAIL","text":"size: PWidth is -500 twips, expecting 0)"));
     EXPECT_THAT(shown(2), HasSubstr(R"("verdict":"FAIL","text":"size: the symbol is )"));
