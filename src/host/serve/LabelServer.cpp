@@ -74,6 +74,14 @@ Json body(const httplib::Request& req) {
     return json;
 }
 
+// The number under `key` in a request body; nullopt when it is not there.
+std::optional<double> optionalNumber(const Json& body, const char* key) {
+    const auto it = body.find(key);
+    if (it == body.end()) return std::nullopt;
+    if (!it->is_number()) throw RequestError(400, std::string(key) + " is a number");
+    return it->get<double>();
+}
+
 void answer(httplib::Response& res, int status, const Json& json) {
     res.status = status;
     res.set_content(json.dump(), "application/json");
@@ -270,13 +278,7 @@ private:
             json(res, [&] {
                 const std::size_t index = indexOf(req);
                 const Json b = body(req);
-                const auto number = [&](const char* key) -> std::optional<double> {
-                    const auto it = b.find(key);
-                    if (it == b.end()) return std::nullopt;
-                    if (!it->is_number())
-                        throw RequestError(400, std::string(key) + " is a number");
-                    return it->get<double>();
-                };
+                const auto number = [&](const char* key) { return optionalNumber(b, key); };
                 const auto left = number("left");
                 const auto top = number("top");
                 if (!left || !top) throw RequestError(400, "left and top are needed");
@@ -330,13 +332,12 @@ private:
             json(res, [&] {
                 const Json b = body(req);
                 const auto className = b.find("class");
-                const auto left = b.find("left");
-                const auto top = b.find("top");
-                if (className == b.end() || !className->is_string() || left == b.end() ||
-                    !left->is_number() || top == b.end() || !top->is_number())
-                    throw RequestError(400, "class, left and top are needed");
-                const std::size_t index = session(req).add(className->get<std::string>(),
-                                                           left->get<double>(), top->get<double>());
+                if (className == b.end() || !className->is_string())
+                    throw RequestError(400, "class is needed");
+                // Without a place, the element goes to the first free spot.
+                const auto number = [&](const char* key) { return optionalNumber(b, key); };
+                const std::size_t index =
+                    session(req).add(className->get<std::string>(), number("left"), number("top"));
                 return changedAnswer(req, index);
             });
         });

@@ -366,7 +366,8 @@ std::string LabelSession::freeName(const std::string& className) const {
     }
 }
 
-std::size_t LabelSession::add(const std::string& className, double left, double top) {
+std::size_t LabelSession::add(const std::string& className, std::optional<double> left,
+                              std::optional<double> top) {
     const std::optional<PropertyGuide> guide = PropertyGuide::of(className);
     const std::vector<std::string> elements = PropertyGuide::elementClasses();
     if (!guide || std::find(elements.begin(), elements.end(), guide->className()) == elements.end())
@@ -384,15 +385,40 @@ std::size_t LabelSession::add(const std::string& className, double left, double 
         height = 2835;
     }
     const std::size_t index = loaded_->label->controlCount();
+    if (!left || !top) {
+        const auto [freeLeft, freeTop] = freeSpot(width, height);
+        left = freeLeft;
+        top = freeTop;
+    }
     Json control{{"name", freeName(name)},
                  {"class", name},
                  {"properties",
-                  {{"PLeft", snapTwips(left)},
-                   {"PTop", snapTwips(top)},
+                  {{"PLeft", snapTwips(*left)},
+                   {"PTop", snapTwips(*top)},
                    {"PWidth", width},
                    {"PHeight", height}}}};
     editControls([&](Json& controls) { controls.push_back(std::move(control)); });
     return index;
+}
+
+std::pair<double, double> LabelSession::freeSpot(std::int32_t width, std::int32_t height) const {
+    LabelFile& label = *loaded_->label;
+    const RECT& window = loaded_->engine.geometry().recordingWindow;
+    const auto freeAt = [&](std::int32_t x, std::int32_t y) {
+        for (std::size_t i = 0; i < label.controlCount(); ++i) {
+            const Element& e = label.element(i);
+            if (x < e.PLeft() + e.PWidth() && e.PLeft() < x + width && y < e.PTop() + e.PHeight() &&
+                e.PTop() < y + height)
+                return false;
+        }
+        return true;
+    };
+    // Row by row in 1 mm steps, inside the label.
+    constexpr std::int32_t step = 57;
+    for (std::int32_t y = 57; y + height <= window.bottom; y += step)
+        for (std::int32_t x = 57; x + width <= window.right; x += step)
+            if (freeAt(x, y)) return {x, y};
+    return {113, 113}; // the label is full: over the others, 2 mm in
 }
 
 std::size_t LabelSession::duplicate(std::size_t index) {

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace bw::host {
@@ -55,10 +56,11 @@ public:
     void place(std::size_t index, double left, double top, std::optional<double> width,
                std::optional<double> height);
 
-    // A new element of `className` (an element class) at `left`, `top` in twips, of a size
-    // that suits the class, named after it; its index. Throws RequestError 422 for a class
-    // that is no element.
-    std::size_t add(const std::string& className, double left, double top);
+    // A new element of `className` (an element class) at `left`, `top` in twips (without
+    // them, the first free spot of the label), of a size that suits the class, named after
+    // it; its index. Throws RequestError 422 for a class that is no element.
+    std::size_t add(const std::string& className, std::optional<double> left = std::nullopt,
+                    std::optional<double> top = std::nullopt);
     // A copy of the element, 2 mm down and to the right, printed above it; its index.
     std::size_t duplicate(std::size_t index);
     void remove(std::size_t index);
@@ -125,6 +127,9 @@ private:
     void editControls(const std::function<void(Json& controls)>& edit);
     // Goes to `text` from the undo or redo list, putting the present on the other.
     void goTo(std::vector<std::string>& from, std::vector<std::string>& to);
+    // The top-left corner, in twips, of the first place on the label where a box of this
+    // size overlaps no element.
+    std::pair<double, double> freeSpot(std::int32_t width, std::int32_t height) const;
     // A name for a new control of `className` that no control has.
     std::string freeName(const std::string& className) const;
     // Why the label as it would be saved with the control at `index` would not load again;
