@@ -13,6 +13,8 @@ let selected = null;    // index of the selected element
 let zoom = 2;
 let view = 'label';
 let pictureRevision = -1;
+let units = localStorage.getItem('smmain-units') === 'in' ? 'in' : 'mm';
+let fonts = [];         // the installed font families, for the font picker
 
 const $ = (id) => document.getElementById(id);
 
@@ -22,6 +24,14 @@ function px(twips) {
 
 function mm(twips) {
   return (twips / TWIPS_PER_MM).toFixed(1);
+}
+
+// A length in the unit the user chose, and back to twips.
+function twipsPerUnit() {
+  return units === 'in' ? TWIPS_PER_INCH : TWIPS_PER_MM;
+}
+function lengthText(twips) {
+  return (twips / twipsPerUnit()).toFixed(units === 'in' ? 3 : 1);
 }
 
 // Set once the server that served this page is gone or was replaced: edits cannot reach it.
@@ -40,8 +50,9 @@ function loseServer(message) {
 // loaded: its token is another.
 function serverGone(r) {
   if (r.status === 403 && /token/.test(r.json.error || '')) {
-    loseServer('smmain serve was restarted since this page was loaded: reload the page to ' +
-               'edit again (changes made here since the last save are not on the server).');
+    loseServer('This page is no longer open on the server (smmain serve was restarted since ' +
+               'it was loaded): reload the page to edit again (changes made here since the ' +
+               'last save are not on the server).');
     return true;
   }
   return false;
@@ -103,6 +114,8 @@ function sameServer(state) {
 
 function showState(state) {
   if (!sameServer(state)) return;
+  $('undo').disabled = !state.canUndo;
+  $('redo').disabled = !state.canRedo;
   const status = $('status');
   status.textContent = state.unsaved ? 'Unsaved changes' : 'Saved';
   status.className = 'status ' + (state.unsaved ? 'unsaved' : 'saved');
@@ -210,11 +223,14 @@ function dragging(box, handle, e) {
     const twips = (d) => d / zoom / CSS_DPI * TWIPS_PER_INCH;
     const place = { left: e.left, top: e.top };
     if (resize) {
-      place.width = Math.max(0, e.width + twips(dx));
-      place.height = Math.max(0, e.height + twips(dy));
+      place.width = Math.max(0, snapped(e.left + e.width + twips(dx), e.index, 'x') - e.left);
+      place.height = Math.max(0, snapped(e.top + e.height + twips(dy), e.index, 'y') - e.top);
     } else {
-      place.left = e.left + twips(dx);
-      place.top = e.top + twips(dy);
+      // The nearer of the element's two edges decides where it snaps.
+      const left = e.left + twips(dx);
+      const top = e.top + twips(dy);
+      place.left = snapEdges(left, e.width, e.index, 'x');
+      place.top = snapEdges(top, e.height, e.index, 'y');
     }
     await sendPlace(e.index, place);
   };
@@ -223,6 +239,33 @@ function dragging(box, handle, e) {
     start = null;
     placeBox(box, e);
   });
+}
+
+// Snapping: to the edges of the other elements and of the label when one is within a few
+// pixels, else to whole millimetres. Off, the server still rounds to 0.1 mm.
+const SNAP_PIXELS = 6;
+
+function snapped(twips, index, axis) {
+  if (!$('snap').checked) return twips;
+  const near = SNAP_PIXELS / zoom / CSS_DPI * TWIPS_PER_INCH;
+  const edges = [0, axis === 'x' ? label.label.width : label.label.height];
+  for (const o of label.elements) {
+    if (o.index === index) continue;
+    if (axis === 'x') edges.push(o.left, o.left + o.width);
+    else edges.push(o.top, o.top + o.height);
+  }
+  let best = null;
+  for (const edge of edges)
+    if (Math.abs(edge - twips) <= near && (best === null || Math.abs(edge - twips) < Math.abs(best - twips)))
+      best = edge;
+  return best !== null ? best : Math.round(twips / TWIPS_PER_MM) * TWIPS_PER_MM;
+}
+
+function snapEdges(start, size, index, axis) {
+  if (!$('snap').checked) return start;
+  const byStart = snapped(start, index, axis);
+  const byEnd = snapped(start + size, index, axis) - size;
+  return Math.abs(byEnd - start) < Math.abs(byStart - start) ? byEnd : byStart;
 }
 
 async function sendPlace(index, place) {
@@ -298,49 +341,159 @@ function valueText(value) {
   return String(value);
 }
 
+// The position and size are edited above the table, in the user's unit.
+const PLACE_PROPERTIES = ['PLeft', 'PTop', 'PWidth', 'PHeight'];
+
+// 0x00BBGGRR, as elements hold colours, and #rrggbb, as a colour picker does.
+function colourHex(bgr) {
+  const n = Number(bgr) >>> 0;
+  const hex = (v) => v.toString(16).padStart(2, '0');
+  return '#' + hex(n & 255) + hex((n >> 8) & 255) + hex((n >> 16) & 255);
+}
+function colourBgr(hex) {
+  const n = parseInt(hex.slice(1), 16);
+  return ((n & 255) << 16) | (n & 0xff00) | ((n >> 16) & 255);
+}
+
+// A property's value as a person reads it: a name, a length in their unit, a colour.
+function readable(p, value) {
+  if (value === null || value === undefined) return '';
+  const named = (p.values || []).find((v) => v.value === value);
+  if (named) return named.name;
+  if (p.unit === 'twips' && typeof value === 'number') return lengthText(value) + ' ' + units;
+  if (p.unit === 'pt' && typeof value === 'number') return value + ' pt';
+  if (p.unit === 'degrees' && typeof value === 'number') return value + '°';
+  if (p.unit === 'colour') return colourHex(value);
+  if (p.type === 'Font' && typeof value === 'object')
+    return value.Name + ' ' + value.Size + ' pt' + (value.Bold ? ' bold' : '') +
+           (value.Italic ? ' italic' : '');
+  return valueText(value);
+}
+
+// The field for one property, by what it holds; `send` gets the value to set.
+function editorFor(p, send) {
+  if (p.type === 'Boolean') {
+    const input = document.createElement('input');
+    input.type = 'checkbox';
+    input.checked = p.value === true;
+    input.addEventListener('change', () => send(input.checked, input));
+    return input;
+  }
+  if ((p.values || []).length) {
+    const select = document.createElement('select');
+    for (const v of p.values) select.append(new Option(v.name, v.value));
+    if (!p.values.some((v) => v.value === p.value) && p.value !== null)
+      select.append(new Option(String(p.value), p.value)); // a stored value with no name
+    select.value = String(p.value);
+    select.addEventListener('change', () => send(Number(select.value), select));
+    return select;
+  }
+  if (p.unit === 'colour') {
+    const input = document.createElement('input');
+    input.type = 'color';
+    input.value = colourHex(p.value);
+    input.addEventListener('change', () => send(colourBgr(input.value), input));
+    return input;
+  }
+  if (p.type === 'Font') return fontEditor(p, send);
+  const input = document.createElement('input');
+  input.type = 'text';
+  const lengthy = p.unit === 'twips' && NUMBER_TYPES.includes(p.type);
+  input.value = lengthy && typeof p.value === 'number' ? lengthText(p.value) : valueText(p.value);
+  if (NUMBER_TYPES.includes(p.type)) input.inputMode = 'decimal';
+  input.addEventListener('change', () => {
+    if (!lengthy) return send(input.value, input);
+    const n = numberOf(input.value);
+    // Not a number: sent as typed, so the element says in its own words what it takes.
+    send(n === null ? input.value : Math.round(n * twipsPerUnit()), input);
+  });
+  return input;
+}
+
+// A font: the family from the installed ones, its size in points, bold and italic.
+function fontEditor(p, send) {
+  const font = Object.assign({ Name: 'Arial', Size: 12, Bold: false, Italic: false }, p.value || {});
+  const box = document.createElement('span');
+  box.className = 'font-editor';
+  const family = document.createElement('select');
+  family.id = 'property-' + p.name;
+  family.setAttribute('aria-label', p.name + ' family');
+  const names = fonts.includes(font.Name) ? fonts : [font.Name].concat(fonts);
+  for (const name of names) family.append(new Option(name, name));
+  family.value = font.Name;
+  const size = document.createElement('input');
+  size.type = 'text';
+  size.inputMode = 'decimal';
+  size.className = 'font-size';
+  size.value = font.Size;
+  size.setAttribute('aria-label', p.name + ' size in points');
+  const check = (label, key) => {
+    const wrap = document.createElement('label');
+    const input = document.createElement('input');
+    input.type = 'checkbox';
+    input.checked = font[key] === true;
+    wrap.append(input, ' ' + label);
+    input.addEventListener('change', () => send(Object.assign({}, font, { [key]: input.checked }), input));
+    return wrap;
+  };
+  family.addEventListener('change', () => send(Object.assign({}, font, { Name: family.value }), family));
+  size.addEventListener('change', () => {
+    const n = numberOf(size.value);
+    send(Object.assign({}, font, { Size: n === null ? size.value : n }), size);
+  });
+  box.append(family, size, ' pt ', check('bold', 'Bold'), check('italic', 'Italic'));
+  return box;
+}
+
 function showElement(element) {
   $('editor').hidden = false;
   $('element-title').textContent = element.name + ' (' + element.class + ')';
   const e = label.elements[element.index];
-  $('place-left').value = mm(e.left);
-  $('place-top').value = mm(e.top);
-  $('place-width').value = mm(e.width);
-  $('place-height').value = mm(e.height);
+  $('place-legend').textContent = 'Position and size (' + units + ')';
+  $('place-left').value = lengthText(e.left);
+  $('place-top').value = lengthText(e.top);
+  $('place-width').value = lengthText(e.width);
+  $('place-height').value = lengthText(e.height);
   $('place-error').hidden = true;
+  $('forward').disabled = element.index + 1 >= label.elements.length;
+  $('backward').disabled = element.index === 0;
   showFindings(element.index);
 
   const body = $('properties').tBodies[0];
   body.replaceChildren();
   for (const p of element.properties) {
+    if (PLACE_PROPERTIES.includes(p.name)) continue;
     const row = body.insertRow();
     row.dataset.property = p.name;
     const nameCell = row.insertCell();
     nameCell.textContent = p.name;
-    nameCell.title = p.name;
-    row.insertCell().textContent = p.type;
-    const cell = row.insertCell();
-    let input;
-    if (p.type === 'Boolean') {
-      input = document.createElement('input');
-      input.type = 'checkbox';
-      input.checked = p.value === true;
-    } else {
-      input = document.createElement('input');
-      input.type = 'text';
-      input.value = valueText(p.value);
+    nameCell.title = p.name + ' (' + p.type + (p.unit ? ', ' + p.unit : '') + ')';
+    if (p.description) {
+      const about = document.createElement('div');
+      about.className = 'about';
+      about.textContent = p.description;
+      nameCell.append(about);
     }
-    input.name = p.name;
-    input.id = 'property-' + p.name;
-    input.disabled = !p.writable;
-    if (!p.readable) input.placeholder = '(write-only)';
-    input.addEventListener('change', () => setProperty(element.index, p, input, row));
-    cell.append(input);
+    const cell = row.insertCell();
     const error = document.createElement('div');
     error.className = 'error';
     error.hidden = true;
-    cell.append(error);
+    const input = editorFor(p, (value, field) => setProperty(element.index, p, value, field, row));
+    const field = input.matches('input, select') ? input : input.querySelector('select');
+    if (!field.id) field.id = 'property-' + p.name;
+    field.name = p.name;
+    cell.append(input, error);
+    if (!p.writable) for (const f of cell.querySelectorAll('input, select')) f.disabled = true;
+    if (!p.readable && field.placeholder !== undefined) field.placeholder = '(write-only)';
+    if (p.unit && p.unit !== 'colour' && !(p.values || []).length && p.type !== 'Font' &&
+        p.type !== 'Boolean') {
+      const unit = document.createElement('span');
+      unit.className = 'unit';
+      unit.textContent = p.unit === 'twips' ? units : p.unit === 'degrees' ? '°' : p.unit;
+      cell.insertBefore(unit, error);
+    }
     const defaultCell = row.insertCell();
-    defaultCell.textContent = valueText(p.default);
+    defaultCell.textContent = readable(p, p.default);
     defaultCell.title = defaultCell.textContent;
   }
 }
@@ -360,19 +513,7 @@ function fillFindings(list, findings) {
   }
 }
 
-async function setProperty(index, p, input, row) {
-  let value;
-  if (p.type === 'Boolean') {
-    value = input.checked;
-  } else if (p.type === 'Font') {
-    try {
-      value = JSON.parse(input.value);
-    } catch (e) {
-      value = input.value;
-    }
-  } else {
-    value = input.value;
-  }
+async function setProperty(index, p, value, input, row) {
   const error = row.querySelector('.error');
   const refuse = (message) => {
     // The value stays as typed so it can be put right.
@@ -408,16 +549,104 @@ async function placeFromFields() {
     // A number input holds '' for text that is not a number: refused, never taken as 0.
     const mmValue = numberOf(field.value);
     if (mmValue === null || (field.validity && field.validity.badInput)) {
-      error.textContent = name + ' takes a number of millimetres; nothing was changed';
+      error.textContent = name + ' takes a number of ' + (units === 'in' ? 'inches' : 'millimetres') +
+        '; nothing was changed';
       error.hidden = false;
       field.setAttribute('aria-invalid', 'true');
       return;
     }
     field.removeAttribute('aria-invalid');
-    place[key] = mmValue * TWIPS_PER_MM;
+    place[key] = mmValue * twipsPerUnit();
   }
   await sendPlace(selected, place);
 }
+
+// ---- The designer: adding, copying, ordering, removing, undoing ---------------------------
+
+function showPalette(classes) {
+  const palette = $('palette-classes');
+  palette.replaceChildren();
+  for (const name of classes) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = name;
+    button.id = 'add-' + name;
+    button.draggable = true;
+    button.title = 'Add a ' + name + ' at a free spot, or drag it onto the label';
+    button.addEventListener('click', () => addElement({ class: name }));
+    button.addEventListener('dragstart', (event) => {
+      event.dataTransfer.setData('text/x-smmain-class', name);
+      event.dataTransfer.effectAllowed = 'copy';
+    });
+    palette.append(button);
+  }
+}
+
+async function addElement(request) {
+  const r = await api('POST', '/api/elements', request);
+  const error = $('palette-error');
+  if (r.ok) {
+    error.hidden = true;
+    applyChange(r.json);
+    select(r.json.element.index);
+  } else if (!serverGone(r)) {
+    error.textContent = r.json.error;
+    error.hidden = false;
+  }
+}
+
+// A change of the label's elements that answers with the label, and maybe an element to select.
+async function designerStep(path, body, selectAfter) {
+  const r = await api('POST', path, body || {});
+  if (!r.ok) {
+    if (!serverGone(r) && r.status !== 409) window.alert(r.json.error);
+    return;
+  }
+  showLabel(r.json.label);
+  if (selectAfter === 'answer' && r.json.element) select(r.json.element.index);
+  else if (typeof selectAfter === 'number') select(selectAfter);
+  else if (selected !== null) select(selected < label.elements.length ? selected : null);
+}
+
+const undo = () => designerStep('/api/undo');
+const redo = () => designerStep('/api/redo');
+
+function nudge(dx, dy) {
+  const e = label.elements[selected];
+  sendPlace(selected, { left: e.left + dx, top: e.top + dy, width: e.width, height: e.height });
+}
+
+// Keys act on the label, not on a field being typed into.
+function typing(target) {
+  return target && (target.matches('input, select, textarea') || target.isContentEditable);
+}
+
+document.addEventListener('keydown', (event) => {
+  if (typing(event.target) || !label) return;
+  const key = event.key.toLowerCase();
+  if ((event.ctrlKey || event.metaKey) && key === 'z') {
+    event.preventDefault();
+    if (event.shiftKey) redo();
+    else undo();
+    return;
+  }
+  if ((event.ctrlKey || event.metaKey) && key === 'y') {
+    event.preventDefault();
+    redo();
+    return;
+  }
+  if (selected === null) return;
+  const step = (event.shiftKey ? 1 : 0.1) * TWIPS_PER_MM;
+  const moves = { arrowleft: [-step, 0], arrowright: [step, 0], arrowup: [0, -step],
+                  arrowdown: [0, step] };
+  if (moves[key]) {
+    event.preventDefault();
+    nudge(...moves[key]);
+  } else if (key === 'delete') {
+    event.preventDefault();
+    designerStep('/api/elements/' + selected + '/remove');
+  }
+});
 
 // ---- Saving and the file on disk -----------------------------------------------------------
 
@@ -472,6 +701,7 @@ async function refresh() {
 async function poll() {
   try {
     const r = await api('GET', '/api/state');
+    if (!r.ok) serverGone(r);
     if (r.ok && label) showState(r.json);
     if (r.ok && label && !serverLost && r.json.revision !== label.revision) await refresh();
   } catch (e) {
@@ -502,4 +732,46 @@ $('canvas').addEventListener('pointerdown', (event) => {
   if (event.target === $('preview')) select(null);
 });
 
-refresh().then(poll);
+$('undo').addEventListener('click', undo);
+$('redo').addEventListener('click', redo);
+$('duplicate').addEventListener('click', () =>
+  designerStep('/api/elements/' + selected + '/duplicate', {}, 'answer'));
+$('remove').addEventListener('click', () => designerStep('/api/elements/' + selected + '/remove'));
+$('forward').addEventListener('click', () =>
+  designerStep('/api/elements/' + selected + '/order', { to: selected + 1 }, 'answer'));
+$('backward').addEventListener('click', () =>
+  designerStep('/api/elements/' + selected + '/order', { to: selected - 1 }, 'answer'));
+$('units').value = units;
+$('units').addEventListener('change', (event) => {
+  units = event.target.value;
+  localStorage.setItem('smmain-units', units);
+  if (selected !== null) select(selected);
+});
+// A class dropped on the label is added where it was dropped.
+$('canvas').addEventListener('dragover', (event) => {
+  if (event.dataTransfer.types.includes('text/x-smmain-class')) event.preventDefault();
+});
+$('canvas').addEventListener('drop', (event) => {
+  const name = event.dataTransfer.getData('text/x-smmain-class');
+  if (!name) return;
+  event.preventDefault();
+  const bounds = $('canvas').getBoundingClientRect();
+  const twips = (d) => d / zoom / CSS_DPI * TWIPS_PER_INCH;
+  addElement({ class: name, left: snapped(twips(event.clientX - bounds.left), -1, 'x'),
+               top: snapped(twips(event.clientY - bounds.top), -1, 'y') });
+});
+// Closing the tab drops its unsaved edits on the server too: no other tab saves them.
+window.addEventListener('pagehide', () => {
+  fetch('/api/close', { method: 'POST', keepalive: true, headers: { 'X-Session-Token': token } });
+});
+
+async function start() {
+  await refresh();
+  const [classes, families] = await Promise.all([api('GET', '/api/classes'),
+                                                 api('GET', '/api/fonts')]);
+  if (families.ok) fonts = families.json.families;
+  if (classes.ok) showPalette(classes.json.elements);
+  poll();
+}
+
+start();

@@ -140,6 +140,9 @@ public:
 };
 
 constexpr std::string_view picturePath = "/api/picture.png";
+// The page reloads when it reads this: its token is not one of a page open here.
+constexpr const char* tokenRefusal =
+    "the request does not carry the token of a page open here (was smmain serve restarted?)";
 
 } // namespace
 
@@ -203,7 +206,7 @@ private:
         }
         // Drawing costs the main thread: no other page may have the editor draw.
         if ((changesState(req.method) || req.path == picturePath) && !carriesToken(req)) {
-            refuse(res, 403, "the request does not carry this session's token");
+            refuse(res, 403, tokenRefusal);
             return HandlerResponse::Handled;
         }
         return HandlerResponse::Unhandled;
@@ -246,7 +249,12 @@ private:
             json(res, [&] { return session(req).summary(); });
         });
         server_.Get("/api/state", [this](const httplib::Request& req, httplib::Response& res) {
-            std::string state = tabs_.state(tokenOf(req));
+            const std::string token = tokenOf(req);
+            if (!tabs_.knows(token)) {
+                refuse(res, 403, tokenRefusal);
+                return;
+            }
+            std::string state = tabs_.state(token);
             // A tab whose first request has not reached the main thread yet has no state.
             res.set_content(state.empty() ? "{}" : state, "application/json");
         });

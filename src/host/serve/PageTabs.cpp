@@ -57,7 +57,8 @@ LabelSession& PageTabs::session(std::string_view token) {
             return *tab->second.session;
         }
         if (std::find(waiting_.begin(), waiting_.end(), token) == waiting_.end())
-            throw RequestError(403, "this page is no longer open here; load it again");
+            throw RequestError(403, "the request does not carry the token of a page open here "
+                                    "(was smmain serve restarted?)");
         if (tabs_.size() >= mostOpen)
             throw RequestError(503, std::to_string(mostOpen) +
                                         " pages are open on this label; close one first");

@@ -23,6 +23,7 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support import expected_conditions
+from selenium.webdriver.support.select import Select
 from selenium.webdriver.support.ui import WebDriverWait
 
 SMMAIN = ""
@@ -155,6 +156,7 @@ class ServePageTest(unittest.TestCase):
         self.assertEqual(self.server.on_disk()["controls"][LOT]["set"]["Text"], "Lot [+]0777")
 
     def test_dragging_the_barcode_5_mm_moves_it(self):
+        self.driver.find_element(By.ID, "snap").click()  # exactly where it is dropped
         box = self.box("Gtin")
         zoom = float(self.driver.find_element(By.ID, "zoom").get_attribute("value"))
         pixels = round(5 * 96 * zoom / 25.4)
@@ -165,13 +167,13 @@ class ServePageTest(unittest.TestCase):
         moved = self.server.on_disk()["controls"][GTIN]["properties"]["PLeft"] - 3498
         self.assertIn(moved, (283, 284))
 
-    def test_a_width_of_wide_is_refused_with_the_elements_words(self):
+    def test_an_arc_of_wide_is_refused_with_the_elements_words(self):
         self.select("LotNumber")
-        self.type_into("PWidth", "wide")
+        self.type_into("MaxArc", "wide")
         error = self.wait.until(lambda d: d.find_element(
-            By.CSS_SELECTOR, 'tr[data-property="PWidth"] .error'))
+            By.CSS_SELECTOR, 'tr[data-property="MaxArc"] .error'))
         self.wait.until(lambda d: error.is_displayed() and error.text)
-        self.assertEqual(self.field("PWidth").get_attribute("aria-invalid"), "true")
+        self.assertEqual(self.field("MaxArc").get_attribute("aria-invalid"), "true")
         self.assertEqual(self.status(), "Saved")
         self.driver.find_element(By.ID, "save").click()
         time.sleep(0.5)
@@ -195,9 +197,54 @@ class ServePageTest(unittest.TestCase):
                 "return document.getElementById('place-error').hidden")
             self.assertFalse(error_hidden)
         state = json.loads(self.driver.execute_script(
-            "return fetch('/api/label').then(r => r.text())"))
+            "const token = document.querySelector('meta[name=\"session-token\"]').content;"
+            "return fetch('/api/label', {headers: {'X-Session-Token': token}})"
+            ".then(r => r.text())"))
         self.assertAlmostEqual(state["elements"][LOT]["top"] / TWIPS_PER_MM, float(top), delta=0.1)
         self.assertEqual(self.server.label.read_text(), self.original)
+
+    def test_an_element_from_the_palette_is_edited_nudged_and_undone(self):
+        self.wait.until(expected_conditions.element_to_be_clickable(
+            (By.ID, "add-EANCode"))).click()
+        self.box("EANCode1")
+        self.wait.until(lambda d: "EANCode1 (" in d.find_element(By.ID, "element-title").text)
+        self.type_into("Text", "4006381333931")
+        self.wait.until(lambda d: self.status() == "Unsaved changes")
+        # Shift+Right moves it 1 mm; the position reads in the unit chosen.
+        left = float(self.driver.find_element(By.ID, "place-left").get_attribute("value"))
+        self.driver.find_element(By.TAG_NAME, "body").send_keys(Keys.SHIFT, Keys.ARROW_RIGHT)
+        self.wait.until(lambda d: abs(float(d.find_element(
+            By.ID, "place-left").get_attribute("value")) - (left + 1)) < 0.05)
+        Select(self.driver.find_element(By.ID, "units")).select_by_value("in")
+        self.wait.until(lambda d: abs(float(d.find_element(
+            By.ID, "place-left").get_attribute("value")) - (left + 1) / 25.4) < 0.002)
+        self.save()
+        added = self.server.on_disk()["controls"][-1]
+        self.assertEqual(added["properties"]["code"], "4006381333931")
+        self.assertNotIn("set", added)
+        # Undone back past the save: the element goes, and a save takes it off the file.
+        for _ in range(3):
+            self.driver.find_element(By.ID, "undo").click()
+            time.sleep(0.3)
+        self.wait.until(lambda d: not d.find_elements(By.ID, "box-EANCode1"))
+        self.save()
+        self.assertEqual(len(self.server.on_disk()["controls"]), len(json.loads(self.original)["controls"]))
+
+    def test_properties_read_as_names_colours_and_lengths(self):
+        self.select("LotNumber")
+        justification = self.field("Justification")
+        self.assertEqual(justification.tag_name, "select")
+        self.assertEqual(justification.find_element(
+            By.CSS_SELECTOR, "option:checked").text, "JRight")
+        self.assertEqual(self.field("TextColor").get_attribute("type"), "color")
+        self.assertEqual(self.field("TextColor").get_attribute("value"), "#000000")
+        self.assertEqual(self.field("Font").tag_name, "select")
+        self.assertEqual(self.driver.find_elements(By.ID, "property-designmode"), [])
+        self.assertEqual(self.driver.find_elements(By.ID, "property-CurrentPrinterHdc"), [])
+        Select(justification).select_by_visible_text("JJustified")
+        self.wait.until(lambda d: self.status() == "Unsaved changes")
+        self.save()
+        self.assertEqual(self.server.on_disk()["controls"][LOT]["properties"]["justification"], 3)
 
     def test_after_a_restart_the_page_says_it_must_be_reloaded(self):
         port = self.server.port
