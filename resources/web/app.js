@@ -455,6 +455,8 @@ function showElement(element) {
   $('place-width').value = lengthText(e.width);
   $('place-height').value = lengthText(e.height);
   $('place-error').hidden = true;
+  if (!(document.activeElement && $('nutrients').contains(document.activeElement)))
+    showNutrients(element.index);
   $('forward').disabled = element.index + 1 >= label.elements.length;
   $('backward').disabled = element.index === 0;
   showFindings(element.index);
@@ -495,6 +497,94 @@ function showElement(element) {
     const defaultCell = row.insertCell();
     defaultCell.textContent = readable(p, p.default);
     defaultCell.title = defaultCell.textContent;
+  }
+}
+
+// ---- A nutrition panel's values --------------------------------------------------------
+
+const NUTRIENT_PANELS = ['NutriBox', 'RDI', 'USNF'];
+
+async function showNutrients(index) {
+  const form = $('nutrients');
+  const e = label.elements[index];
+  if (!e || !NUTRIENT_PANELS.includes(e.class)) {
+    form.hidden = true;
+    return;
+  }
+  const r = await api('GET', '/api/elements/' + index + '/nutrients');
+  if (!r.ok || selected !== index) return;
+  fillNutrients(index, r.json);
+}
+
+function fillNutrients(index, nutrients) {
+  const form = $('nutrients');
+  form.hidden = false;
+  $('nutrients-error').hidden = true;
+  const fields = $('nutrient-fields');
+  fields.replaceChildren();
+  for (const key of nutrients.keys) {
+    const row = document.createElement('label');
+    row.className = 'nutrient';
+    const value = nutrients.values[key.name];
+    let input;
+    if (key.unit === 'yes/no') {
+      input = document.createElement('input');
+      input.type = 'checkbox';
+      input.checked = value === true;
+    } else {
+      input = document.createElement('input');
+      input.type = 'text';
+      if (key.unit !== 'text') input.inputMode = 'decimal';
+      input.value = value === undefined || value === null ? '' : String(value);
+    }
+    input.id = 'nutrient-' + key.name;
+    input.dataset.key = key.name;
+    input.dataset.unit = key.unit;
+    input.addEventListener('change', () => sendNutrients(index));
+    const name = document.createElement('span');
+    name.textContent = key.name.replace(/_(mg|mcg|g|kj|kcal)$/, '').replace(/_/g, ' ');
+    const unit = document.createElement('span');
+    unit.className = 'unit';
+    unit.textContent = key.unit === 'text' || key.unit === 'yes/no' ? '' : key.unit;
+    row.append(name, input, unit);
+    fields.append(row);
+  }
+}
+
+// Every field as the panel takes it: numbers as numbers, empty fields left out.
+async function sendNutrients(index) {
+  const values = {};
+  const error = $('nutrients-error');
+  for (const input of $('nutrient-fields').querySelectorAll('input')) {
+    input.removeAttribute('aria-invalid');
+    const key = input.dataset.key;
+    if (input.type === 'checkbox') {
+      if (input.checked) values[key] = true;
+      continue;
+    }
+    const text = input.value.trim();
+    if (text === '') continue;
+    if (input.dataset.unit === 'text') {
+      values[key] = text;
+      continue;
+    }
+    const n = numberOf(text.replace(',', '.'));
+    if (n === null) {
+      input.setAttribute('aria-invalid', 'true');
+      error.textContent = key + ' takes a number; nothing was changed';
+      error.hidden = false;
+      return;
+    }
+    values[key] = n;
+  }
+  const r = await api('POST', '/api/elements/' + index + '/nutrients', { values });
+  if (r.ok) {
+    error.hidden = true;
+    applyChange(r.json);
+  } else if (!serverGone(r)) {
+    // The panel's own words, the fields kept as typed so they can be put right.
+    error.textContent = r.json.error;
+    error.hidden = false;
   }
 }
 

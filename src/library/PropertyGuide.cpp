@@ -35,7 +35,7 @@ constexpr std::array<NamedValue, 6> codeTypeNames{{{"ctEAN13", 0},
 constexpr std::array<NamedValue, 3> eanCodeTypeNames{
     {{"ctEAN13", 0}, {"ctEAN8", 1}, {"ctUPCA", 5}}};
 constexpr std::array<NamedValue, 2> itfCodeTypeNames{{{"ctEAN13", 0}, {"ctEAN8", 1}}};
-constexpr std::array<NamedValue, 2> layoutNames{{{"ShortList", 0}, {"Fulllist", 1}}};
+constexpr std::array<NamedValue, 3> layoutNames{{{"ShortList", 0}, {"Fulllist", 1}, {"EU1169", 2}}};
 constexpr std::array<NamedValue, 3> carrierNames{
     {{"DataMatrix", 0}, {"DigitalLinkQR", 1}, {"DigitalLinkDataMatrix", 2}}};
 constexpr std::array<NamedValue, 2> usnfFormatNames{{{"Classic", 0}, {"Rule2016", 2016}}};

@@ -372,6 +372,23 @@ private:
                              return changedAnswer(req, place);
                          });
                      });
+        server_.Get(R"(/api/elements/(\d+)/nutrients)",
+                    [this](const httplib::Request& req, httplib::Response& res) {
+                        json(res, [&] { return session(req).nutrients(indexOf(req)); });
+                    });
+        server_.Post(R"(/api/elements/(\d+)/nutrients)",
+                     [this](const httplib::Request& req, httplib::Response& res) {
+                         json(res, [&] {
+                             const Json b = body(req);
+                             const auto values = b.find("values");
+                             if (values == b.end()) throw RequestError(400, "values are needed");
+                             const std::size_t index = indexOf(req);
+                             session(req).setNutrients(index, *values);
+                             Json out = changedAnswer(req, index);
+                             out["nutrients"] = session(req).nutrients(index);
+                             return out;
+                         });
+                     });
         server_.Post("/api/undo", [this](const httplib::Request& req, httplib::Response& res) {
             json(res, [&] {
                 session(req).undo();

@@ -19,6 +19,7 @@
 #include "host/labelfile/PageSetUp.h"
 #include "host/serve/RequestError.h"
 #include "library/PropertyGuide.h"
+#include "nutrition/rules/Nutrients.h"
 
 #include <algorithm>
 #include <fstream>
@@ -457,6 +458,63 @@ void LabelSession::reorder(std::size_t index, std::size_t to) {
         Json moving = controls.at(index);
         controls.erase(index);
         controls.insert(controls.begin() + static_cast<std::ptrdiff_t>(to), std::move(moving));
+    });
+}
+
+namespace {
+
+bool takesNutrients(const std::string& className) {
+    return className == "NutriBox" || className == "RDI" || className == "USNF";
+}
+
+constexpr std::string_view setNutrientsMethod = "SetNutrients";
+
+bool isSetNutrients(const LabelSession::Json& call) {
+    return call.is_object() && call.value("method", std::string()) == setNutrientsMethod;
+}
+
+} // namespace
+
+LabelSession::Json LabelSession::nutrients(std::size_t index) {
+    element(index);
+    const std::string& className = loaded_->label->className(index);
+    if (!takesNutrients(className))
+        throw RequestError(422, className + " takes no nutrient values");
+    Json keys = Json::array();
+    for (const Nutrients::Key& k : Nutrients::keys())
+        keys.push_back({{"name", k.name}, {"unit", k.unit}});
+    Json values = Json::object();
+    const Json document = parseStrictJson(loaded_->label->text());
+    const Json& control = document["controls"][index];
+    if (const auto calls = control.find("calls"); calls != control.end() && calls->is_array())
+        for (const Json& call : *calls)
+            if (isSetNutrients(call) && call.contains("args") && call["args"].is_array() &&
+                !call["args"].empty() && call["args"][0].is_string()) {
+                try {
+                    values = parseStrictJson(call["args"][0].get<std::string>());
+                } catch (const StrictJsonError&) {
+                    values = Json::object(); // the loader refuses such a file: cannot be here
+                }
+            }
+    return Json{{"index", index}, {"class", className}, {"keys", keys}, {"values", values}};
+}
+
+void LabelSession::setNutrients(std::size_t index, const Json& values) {
+    element(index);
+    if (!takesNutrients(loaded_->label->className(index)))
+        throw RequestError(422, loaded_->label->className(index) + " takes no nutrient values");
+    if (!values.is_object()) throw RequestError(400, "values is a JSON object");
+    const Json call{{"method", setNutrientsMethod}, {"args", Json::array({values.dump()})}};
+    editControls([&](Json& controls) {
+        Json& calls = controls.at(index)["calls"];
+        if (!calls.is_array()) calls = Json::array();
+        // In place of the panel's call, so later calls still come after it.
+        for (Json& existing : calls)
+            if (isSetNutrients(existing)) {
+                existing = call;
+                return;
+            }
+        calls.push_back(call);
     });
 }
 

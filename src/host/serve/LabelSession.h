@@ -66,6 +66,15 @@ public:
     void remove(std::size_t index);
     // The element becomes number `to` in the print order (later ones print over earlier).
     void reorder(std::size_t index, std::size_t to);
+    // A nutrition panel's raw values, as its SetNutrients call gives them: {"class", "keys":
+    // [{"name", "unit"}], "values": {...}} ({} without a call). Throws RequestError 422 for
+    // an element that is no nutrition panel.
+    Json nutrients(std::size_t index);
+    // The panel's SetNutrients call becomes one with `values` (a JSON object; keys left out
+    // are not given). Throws RequestError 422 with the panel's words when it refuses them,
+    // leaving the label as it was.
+    void setNutrients(std::size_t index, const Json& values);
+
     // Every change of this page (properties, places, elements) can be undone and redone,
     // back to when it was loaded or last reloaded. Throws RequestError 409 when there is
     // nothing to undo or redo.

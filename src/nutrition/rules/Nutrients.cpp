@@ -93,8 +93,7 @@ ErrorInfo refusal(std::string what) {
 
 // A number as a message shows it: whole numbers without ".0".
 std::string shown(double v) {
-    if (v == std::floor(v) && std::abs(v) < 1e15)
-        return std::to_string(static_cast<long long>(v));
+    if (v == std::floor(v) && std::abs(v) < 1e15) return std::to_string(static_cast<long long>(v));
     return nlohmann::json(v).dump();
 }
 
@@ -127,6 +126,16 @@ std::optional<ErrorInfo> implausible(const Nutrients& n) {
     return std::nullopt;
 }
 
+// A numeric key's unit, by its name's ending.
+std::string_view unitOf(std::string_view key) {
+    if (key == "energy_kj") return "kJ";
+    if (key == "energy_kcal") return "kcal";
+    if (key == "portions_per_pack") return "";
+    if (key.ends_with("_mcg")) return "mcg";
+    if (key.ends_with("_mg")) return "mg";
+    return "g";
+}
+
 std::string keyList() {
     std::string out;
     for (const NumberKey& k : numberKeys) out += std::string(k.name) + ", ";
@@ -145,6 +154,14 @@ double energy(const Nutrients& n, double EnergyFactor::*factor) {
 }
 
 } // namespace
+
+std::vector<Nutrients::Key> Nutrients::keys() {
+    std::vector<Key> out;
+    for (const NumberKey& k : numberKeys) out.push_back({k.name, unitOf(k.name)});
+    out.push_back({"portion_text", "text"});
+    out.push_back({"drink", "yes/no"});
+    return out;
+}
 
 Result<Nutrients> Nutrients::parse(std::string_view json) {
     nlohmann::ordered_json doc;

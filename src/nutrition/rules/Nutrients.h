@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace bw {
 
@@ -59,6 +60,14 @@ struct Nutrients {
     // saturates than fat, more than 100 g in 100 g, ...) refuse the whole text, naming the
     // key by its JSON path ("SetNutrients: $.fat: expected a number of at least 0, found -1").
     static Result<Nutrients> parse(std::string_view json);
+
+    // The keys parse() takes, in its order, with the unit of each: "g", "mg", "mcg", "kJ",
+    // "kcal", "" for a count, "text" for portion_text and "yes/no" for drink.
+    struct Key {
+        std::string_view name;
+        std::string_view unit;
+    };
+    static std::vector<Key> keys();
 
     // The values `panel` must declare that are not given: a refusal naming them, or nothing.
     std::optional<ErrorInfo> missingFor(NutritionPanel panel) const;

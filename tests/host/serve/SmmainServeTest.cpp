@@ -325,6 +325,36 @@ TEST_F(SmmainServeTest, ElementsAreAddedCopiedReorderedRemovedAndUndone) {
     EXPECT_EQ(json(get("/api/label"))["elements"].size(), count);
 }
 
+// A panel's values come from a form: they become its SetNutrients call, and values the panel
+// refuses are refused in its words, leaving the label as it was.
+TEST_F(SmmainServeTest, APanelsNutrientsAreItsSetNutrientsCall) {
+    ASSERT_NE(port, 0) << fileText(dir.path() / ".smmain.err");
+    const HttpAnswer added = post("/api/elements", {{"class", "NutriBox"}});
+    ASSERT_EQ(added.status, 200) << added.body;
+    const std::string panel =
+        "/api/elements/" + json(added)["element"]["index"].dump() + "/nutrients";
+    const Json empty = json(get(panel));
+    EXPECT_EQ(empty["values"], Json::object());
+    EXPECT_EQ(empty["keys"][0], (Json{{"name", "energy_kj"}, {"unit", "kJ"}}));
+    EXPECT_EQ(json(get("/api/elements/0/nutrients"))["error"], "AutoText takes no nutrient values");
+
+    Json values{{"fat", 16.2},  {"saturates", 3.1}, {"carbohydrate", 61.5}, {"sugars", 18.4},
+                {"fibre", 7.6}, {"protein", 9.8},   {"salt", 0.25}};
+    ASSERT_EQ(post(panel, {{"values", values}}).status, 200);
+    EXPECT_EQ(json(get(panel))["values"], values);
+    values["sugars"] = 70;
+    const HttpAnswer refused = post(panel, {{"values", values}});
+    EXPECT_EQ(refused.status, 422);
+    EXPECT_NE(json(refused)["error"].get<std::string>().find("$.sugars"), std::string::npos)
+        << refused.body;
+    EXPECT_EQ(json(get(panel))["values"]["sugars"], 18.4);
+
+    ASSERT_EQ(post("/api/save", Json::object()).status, 200);
+    const Json call = onDisk()["controls"].back()["calls"][0];
+    EXPECT_EQ(call["method"], "SetNutrients");
+    EXPECT_EQ(Json::parse(call["args"][0].get<std::string>())["fat"], 16.2);
+}
+
 TEST_F(SmmainServeTest, ASaveWhileTheFileIsPrintedIsRefusedNotKeptWaiting) {
     ASSERT_NE(port, 0) << fileText(dir.path() / ".smmain.err");
     ASSERT_EQ(post("/api/elements/3/property", {{"name", "Text"}, {"value", "Lot 7"}}).status, 200);

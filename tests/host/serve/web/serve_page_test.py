@@ -246,6 +246,29 @@ class ServePageTest(unittest.TestCase):
         self.save()
         self.assertEqual(self.server.on_disk()["controls"][LOT]["properties"]["justification"], 3)
 
+    def test_a_nutrition_table_takes_its_values_from_the_form(self):
+        self.wait.until(expected_conditions.element_to_be_clickable(
+            (By.ID, "add-NutriBox"))).click()
+        self.box("NutriBox1")
+        values = {"fat": "16.2", "saturates": "3.1", "carbohydrate": "61.5", "sugars": "18.4",
+                  "fibre": "7.6", "protein": "9.8", "salt": "0.25"}
+        before = self.picture()
+        for key, value in values.items():
+            field = self.wait.until(expected_conditions.element_to_be_clickable(
+                (By.ID, "nutrient-" + key)))
+            field.send_keys(value, Keys.TAB)
+            time.sleep(0.2)
+        self.wait.until(lambda d: self.picture() != before)
+        # Sugars over the carbohydrate: the panel's words, and the label as it was.
+        sugars = self.driver.find_element(By.ID, "nutrient-sugars")
+        sugars.send_keys(Keys.CONTROL, "a")
+        sugars.send_keys("70", Keys.TAB)
+        error = self.driver.find_element(By.ID, "nutrients-error")
+        self.wait.until(lambda d: error.is_displayed() and "sugars" in error.text)
+        self.save()
+        call = self.server.on_disk()["controls"][-1]["calls"][0]
+        self.assertEqual(json.loads(call["args"][0])["sugars"], 18.4)
+
     def test_after_a_restart_the_page_says_it_must_be_reloaded(self):
         port = self.server.port
         self.assertEqual(self.server.stop(), 0, self.server.errors.read_text())
