@@ -151,6 +151,31 @@ function showPicture() {
     pictureRevision = key;
     preview.src = pictureUrl();
   }
+  showRulers();
+}
+
+// The library's rulers along the label: centimetres in 0.1 mm steps, or inches in hundredths.
+const RULER_PIXELS = 22;
+let rulerKey = '';
+
+function showRulers() {
+  const width = Math.round(px(label.label.width));
+  const height = Math.round(px(label.label.height));
+  const perDivision = units === 'in' ? TWIPS_PER_INCH : 10 * TWIPS_PER_MM;
+  const key = [width, height, units].join();
+  $('ruler-unit').textContent = units === 'in' ? 'in' : 'cm';
+  if (key === rulerKey) return;
+  rulerKey = key;
+  const url = (axis, length, w, h) => '/api/ruler.png?axis=' + axis + '&length=' +
+    length.toFixed(4) + '&width=' + w + '&height=' + h + '&token=' + token;
+  const across = $('ruler-h');
+  across.style.width = width + 'px';
+  across.style.height = RULER_PIXELS + 'px';
+  across.src = url('h', label.label.width / perDivision, width, RULER_PIXELS);
+  const down = $('ruler-v');
+  down.style.width = RULER_PIXELS + 'px';
+  down.style.height = height + 'px';
+  down.src = url('v', label.label.height / perDivision, RULER_PIXELS, height);
 }
 
 function placeBox(box, e) {
@@ -835,6 +860,7 @@ $('units').value = units;
 $('units').addEventListener('change', (event) => {
   units = event.target.value;
   localStorage.setItem('smmain-units', units);
+  showRulers();
   if (selected !== null) select(selected);
 });
 // A class dropped on the label is added where it was dropped.

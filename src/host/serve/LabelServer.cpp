@@ -140,6 +140,11 @@ public:
 };
 
 constexpr std::string_view picturePath = "/api/picture.png";
+constexpr std::string_view rulerPath = "/api/ruler.png";
+
+bool drawing(std::string_view path) {
+    return path.starts_with(picturePath) || path.starts_with(rulerPath);
+}
 // The page reloads when it reads this: its token is not one of a page open here.
 constexpr const char* tokenRefusal =
     "the request does not carry the token of a page open here (was smmain serve restarted?)";
@@ -152,7 +157,7 @@ public:
         : tabs_(tabs), queue_(queue),
           gate_(
               gateLimits(), [this](const ConnectionGate::Request& r) { return answerWhole(r); },
-              [](std::string_view target) { return target.starts_with(picturePath); }) {
+              [](std::string_view target) { return drawing(target); }) {
         server_.set_payload_max_length(largestBody);
         server_.set_default_headers(
             {{"Cache-Control", "no-store"},
@@ -205,7 +210,7 @@ private:
             return HandlerResponse::Handled;
         }
         // Drawing costs the main thread: no other page may have the editor draw.
-        if ((changesState(req.method) || req.path == picturePath) && !carriesToken(req)) {
+        if ((changesState(req.method) || drawing(req.path)) && !carriesToken(req)) {
             refuse(res, 403, tokenRefusal);
             return HandlerResponse::Handled;
         }
@@ -303,6 +308,26 @@ private:
                         dpi = 0;
                 }
                 onMain(res, [&] { res.set_content(session(req).picture(dpi), "image/png"); });
+            });
+        // The library's own ruler, as the designer shows it along the label.
+        server_.Get(
+            std::string(rulerPath), [this](const httplib::Request& req, httplib::Response& res) {
+                const auto number = [&](const char* key, double fallback) {
+                    if (!req.has_param(key)) return fallback;
+                    const std::string v = req.get_param_value(key);
+                    double n = 0;
+                    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+                    if (ec != std::errc() || end != v.data() + v.size())
+                        throw RequestError(400, std::string(key) + " is a number");
+                    return n;
+                };
+                onMain(res, [&] {
+                    const bool across = req.get_param_value("axis") != "v";
+                    res.set_content(session(req).ruler(across, number("length", 1),
+                                                       static_cast<int>(number("width", 600)),
+                                                       static_cast<int>(number("height", 24))),
+                                    "image/png");
+                });
             });
         server_.Post("/api/save", [this](const httplib::Request& req, httplib::Response& res) {
             onMain(res, [&] {

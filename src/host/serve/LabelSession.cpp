@@ -9,6 +9,7 @@
 #include "host/commands/CheckCommand.h"
 #include "host/commands/LabelPicture.h"
 #include "host/commands/PreviewCommand.h"
+#include "host/commands/RulerCommand.h"
 #include "host/labelfile/AtomicFile.h"
 #include "host/labelfile/DocumentMerge.h"
 #include "host/labelfile/JsonNode.h"
@@ -52,6 +53,14 @@ LabelSession::Json jsonOf(const Variant& value) {
 
 // Properties the element's host sets while it runs (its design mode, the printer context, the
 // selection, the redrawing): not part of a label, so the page neither shows nor saves them.
+// A picture the library wrote, read back whole.
+std::string readBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
 bool runTimeProperty(std::string_view name) {
     for (const std::string_view p :
          {"designmode", "CurrentPrinterHdc", "IsSelected", "AutoRefresh"})
@@ -579,10 +588,23 @@ std::string LabelSession::picture(int dpi) {
     } catch (const CommandError& e) {
         throw RequestError(500, e.what());
     }
-    std::ifstream in(png, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    return readBytes(png);
+}
+
+std::string LabelSession::ruler(bool across, double length, int width, int height) {
+    RulerOptions options;
+    options.axis = across ? "h" : "v";
+    options.length = length;
+    options.width = width;
+    options.height = height;
+    options.output = workFolder_ / "ruler.png";
+    std::ostringstream said;
+    try {
+        RulerCommand::run(options, said);
+    } catch (const CommandError& e) {
+        throw RequestError(e.code() == ExitCode::Usage ? 400 : 500, e.what());
+    }
+    return readBytes(options.output);
 }
 
 LabelSession::SaveResult LabelSession::save(bool overNewer) {

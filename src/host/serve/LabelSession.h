@@ -89,6 +89,11 @@ public:
     // dpi past largestPictureDpi, 422 for a picture of more than largestPicturePixels.
     std::string picture(int dpi);
 
+    // The library's ruler (HRuler `across`, else VRuler) of `length` major divisions drawn in
+    // `width` x `height` pixels, as PNG bytes. Throws RequestError 400 for a size or length
+    // the ruler does not take.
+    std::string ruler(bool across, double length, int width, int height);
+
     struct SaveResult {
         bool saved = true;
         // The values both the page and another program changed, each with both versions.
