@@ -157,6 +157,11 @@ TEST_F(SmmainServeTest, ServesThePageTheLabelAndItsElements) {
 
     const HttpAnswer picture = get("/api/picture.png?dpi=96&token=" + token);
     EXPECT_EQ(picture.status, 200);
+    // The library's ruler, drawn to the size asked; a length it cannot count is refused.
+    const HttpAnswer ruler = get("/api/ruler.png?axis=v&length=3.81&width=22&height=288");
+    EXPECT_EQ(ruler.status, 200);
+    EXPECT_EQ(ruler.body.substr(1, 3), "PNG");
+    EXPECT_EQ(get("/api/ruler.png?axis=h&length=400&width=600&height=22").status, 400);
     const std::filesystem::path png = dir.path() / "picture.png";
     std::ofstream(png, std::ios::binary) << picture.body;
     const PngPicture decoded(png);
@@ -419,6 +424,7 @@ TEST_F(SmmainServeTest, RefusesRequestsThatDoNotComeFromItsPage) {
                      }()),
          431},
         {"a picture without the token", httpRequest(port, "GET", "/api/picture.png?dpi=96"), 403},
+        {"a ruler without the token", httpRequest(port, "GET", "/api/ruler.png?axis=h"), 403},
         {"a picture finer than a screen needs",
          httpRequest(port, "GET", "/api/picture.png?dpi=2400", "", withToken), 400},
     };
