@@ -763,6 +763,57 @@ document.addEventListener('keydown', (event) => {
   }
 });
 
+// ---- Printing the file as saved --------------------------------------------------------
+
+async function openPrint() {
+  const bar = $('print-bar');
+  bar.hidden = !bar.hidden;
+  if (bar.hidden) return;
+  const r = await api('GET', '/api/printers');
+  if (!r.ok) return;
+  const select = $('print-printer');
+  select.replaceChildren(new Option('(the label file\'s)', ''));
+  for (const p of r.json.printers)
+    select.append(new Option(p.name + ' - ' + p.format + ', ' + p.dpi + ' dpi', p.name));
+}
+
+async function startPrint() {
+  const result = $('print-result');
+  const quantity = numberOf($('print-quantity').value);
+  if (quantity === null || !Number.isInteger(quantity)) {
+    result.textContent = 'Labels takes a whole number';
+    result.className = 'print-result failed';
+    return;
+  }
+  const r = await api('POST', '/api/print', { printer: $('print-printer').value, quantity });
+  if (!r.ok) {
+    if (!serverGone(r)) {
+      result.textContent = r.json.error;
+      result.className = 'print-result failed';
+    }
+    return;
+  }
+  $('print-start').disabled = true;
+  result.textContent = 'Printing…';
+  result.className = 'print-result';
+  watchPrint();
+}
+
+// The run's own words when it ends: what it printed, or why it refused or stopped.
+async function watchPrint() {
+  const r = await api('GET', '/api/print');
+  if (!r.ok) return;
+  if (r.json.running) {
+    setTimeout(watchPrint, 500);
+    return;
+  }
+  $('print-start').disabled = false;
+  const result = $('print-result');
+  result.textContent = (r.json.output || '').trim() || ('smmain print ended with exit code ' +
+                                                        r.json.exitCode);
+  result.className = 'print-result ' + (r.json.exitCode === 0 ? 'done' : 'failed');
+}
+
 // ---- Saving and the file on disk -----------------------------------------------------------
 
 function versionText(value) {
@@ -847,6 +898,9 @@ $('canvas').addEventListener('pointerdown', (event) => {
   if (event.target === $('preview')) select(null);
 });
 
+$('print-open').addEventListener('click', openPrint);
+$('print-close').addEventListener('click', () => { $('print-bar').hidden = true; });
+$('print-start').addEventListener('click', startPrint);
 $('undo').addEventListener('click', undo);
 $('redo').addEventListener('click', redo);
 $('duplicate').addEventListener('click', () =>

@@ -322,11 +322,14 @@ ExitCode printPaced(PacedRun& run, EventLoop& loop, std::ostream& out, std::ostr
 
 } // namespace
 
+std::string PrintCommand::outputExtension(const PrinterProfile& printer) {
+    return printer.format == "png" ? ".png" : printer.format == "cups-raster" ? ".ras" : ".pdf";
+}
+
 void PrintCommand::checkOutputName(const std::filesystem::path& output,
                                    const PrinterProfile& printer) {
     // The file holds what the printer writes; its name must not promise something else.
-    const std::string format = printer.format;
-    const std::string wanted = format == "png" ? ".png" : format == "cups-raster" ? ".ras" : ".pdf";
+    const std::string wanted = outputExtension(printer);
     std::string extension = output.extension().string();
     for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (extension == wanted) return;

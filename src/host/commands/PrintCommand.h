@@ -48,6 +48,8 @@ public:
     // Refuses (Usage) an output file whose name says another format than the one `printer`
     // writes: "x.pdf" for a printer that writes CUPS raster.
     static void checkOutputName(const std::filesystem::path& output, const PrinterProfile& printer);
+    // The ending of a file that holds what `printer` writes: ".pdf", ".png" or ".ras".
+    static std::string outputExtension(const PrinterProfile& printer);
 };
 
 } // namespace bw::host

@@ -414,6 +414,30 @@ private:
                              return out;
                          });
                      });
+        // Printing the file as saved, through smmain print itself.
+        server_.Get("/api/printers", [this](const httplib::Request&, httplib::Response& res) {
+            json(res, [&] { return LabelSession::printers(); });
+        });
+        server_.Post("/api/print", [this](const httplib::Request& req, httplib::Response& res) {
+            json(res, [&] {
+                const Json b = body(req);
+                const auto printer = b.find("printer");
+                const auto quantity = b.find("quantity");
+                if (quantity == b.end() || !quantity->is_number_integer())
+                    throw RequestError(400, "quantity is a whole number of labels");
+                if (printer != b.end() && !printer->is_string())
+                    throw RequestError(400, "printer is a printer's name");
+                const std::int64_t count = quantity->get<std::int64_t>();
+                if (count < 1 || count > 32767)
+                    throw RequestError(422, "a run prints 1 to 32767 labels");
+                session(req).print(printer == b.end() ? std::string() : printer->get<std::string>(),
+                                   static_cast<int>(count));
+                return session(req).printing();
+            });
+        });
+        server_.Get("/api/print", [this](const httplib::Request& req, httplib::Response& res) {
+            json(res, [&] { return session(req).printing(); });
+        });
         server_.Post("/api/undo", [this](const httplib::Request& req, httplib::Response& res) {
             json(res, [&] {
                 session(req).undo();

@@ -5,10 +5,13 @@
 #include "framework/base/Rounding.h"
 #include "framework/base/StrictJson.h"
 #include "framework/component/PropertyBag.h"
+#include "framework/printers/CurrentPrinter.h"
+#include "framework/printers/PrinterCatalog.h"
 #include "host/CommandError.h"
 #include "host/commands/CheckCommand.h"
 #include "host/commands/LabelPicture.h"
 #include "host/commands/PreviewCommand.h"
+#include "host/commands/PrintCommand.h"
 #include "host/commands/RulerCommand.h"
 #include "host/labelfile/AtomicFile.h"
 #include "host/labelfile/DocumentMerge.h"
@@ -605,6 +608,57 @@ std::string LabelSession::ruler(bool across, double length, int width, int heigh
         throw RequestError(e.code() == ExitCode::Usage ? 400 : 500, e.what());
     }
     return readBytes(options.output);
+}
+
+LabelSession::Json LabelSession::printers() {
+    const PrinterCatalog catalog = PrinterCatalog::load();
+    Json list = Json::array();
+    for (const PrinterProfile& p : catalog.printers())
+        list.push_back({{"name", p.name}, {"format", p.format}, {"dpi", p.dpiX}});
+    return Json{{"printers", std::move(list)},
+                {"current", CurrentPrinter::instance().profile().name}};
+}
+
+void LabelSession::print(const std::string& printer, int quantity) {
+    if (unsaved_)
+        throw RequestError(409, "save first: a run prints the label file as saved, and this "
+                                "page holds changes that are not");
+    if (job_ && job_->running())
+        throw RequestError(409, "a run started here is still printing; wait for its end");
+    std::vector<std::string> args{"print", file_.string(), "-n", std::to_string(quantity),
+                                  "--quiet"};
+    if (!printer.empty()) {
+        args.emplace_back("--printer");
+        args.push_back(printer);
+    }
+    // A printer that writes a file writes it beside the label, named after it.
+    const std::string name = printer.empty() ? loaded_->label->page().printer : printer;
+    if (const auto profile = PrinterCatalog::load().find(name);
+        profile && !profile->printsToQueue()) {
+        std::filesystem::path output = file_;
+        output.replace_extension(PrintCommand::outputExtension(*profile));
+        args.emplace_back("-o");
+        args.push_back(output.string());
+    }
+    job_.reset(); // the last run's log is read no more
+    try {
+        job_ = std::make_unique<PrintJob>(args, workFolder_ / "print.log");
+    } catch (const std::system_error& e) {
+        throw RequestError(500, e.what());
+    }
+}
+
+LabelSession::Json LabelSession::printing() {
+    if (!job_) return Json{{"running", false}, {"exitCode", nullptr}, {"output", ""}};
+    const bool running = job_->running();
+    return Json{{"running", running},
+                {"exitCode", running ? Json() : Json(job_->exitCode())},
+                {"output", job_->output()}};
+}
+
+std::unique_ptr<PrintJob> LabelSession::releaseRunningJob() {
+    if (job_ && job_->running()) return std::move(job_);
+    return nullptr;
 }
 
 LabelSession::SaveResult LabelSession::save(bool overNewer) {

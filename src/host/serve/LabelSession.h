@@ -10,6 +10,7 @@
 
 #include "host/labelfile/DocumentMerge.h"
 #include "host/labelfile/LabelFile.h"
+#include "host/serve/PrintJob.h"
 #include "printing/LabelPrinter.h"
 
 #include <cstdint>
@@ -94,6 +95,20 @@ public:
     // the ruler does not take.
     std::string ruler(bool across, double length, int width, int height);
 
+    // The printers a run can go to, as smmain printers lists them: {"printers": [{"name",
+    // "format", "dpi"}], "current"}.
+    static Json printers();
+    // Starts `smmain print` on the file as saved, `quantity` labels on `printer` (empty: the
+    // file's); the page asks printing() how it went. Throws RequestError 409 while the page
+    // holds unsaved changes (a run prints the file, not the page) or a run of this page is
+    // going, 500 when it cannot be started.
+    void print(const std::string& printer, int quantity);
+    // {"running", "exitCode" (null while running or before any), "output"}.
+    Json printing();
+    // The run this page started, while it still prints: a tab that closes leaves its run
+    // printing.
+    std::unique_ptr<PrintJob> releaseRunningJob();
+
     struct SaveResult {
         bool saved = true;
         // The values both the page and another program changed, each with both versions.
@@ -159,6 +174,7 @@ private:
     std::unique_ptr<Loaded> loaded_;
     std::string diskText_; // the file's text as last loaded or saved here
     std::uint64_t revision_ = 1;
+    std::unique_ptr<PrintJob> job_;
     std::vector<std::string> undo_; // document texts before each change, the latest last
     std::vector<std::string> redo_;
     bool unsaved_ = false;

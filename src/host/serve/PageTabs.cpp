@@ -80,6 +80,7 @@ void PageTabs::close(std::string_view token) {
     if (const auto tab = tabs_.find(token); tab != tabs_.end()) {
         dropped = std::move(tab->second.session);
         tabs_.erase(tab);
+        if (auto job = dropped->releaseRunningJob()) orphans_.push_back(std::move(job));
     }
 }
 
@@ -88,6 +89,7 @@ void PageTabs::forEach(const std::function<void(LabelSession&)>& visit) {
 }
 
 void PageTabs::publish() {
+    std::erase_if(orphans_, [](const std::unique_ptr<PrintJob>& job) { return !job->running(); });
     const auto now = Clock::now();
     std::vector<std::unique_ptr<LabelSession>> dropped; // destroyed outside the lock
     std::map<std::string, std::string, std::less<>> states;
@@ -95,6 +97,8 @@ void PageTabs::publish() {
     const std::lock_guard lock(mutex_);
     for (auto tab = tabs_.begin(); tab != tabs_.end();) {
         if (now - tab->second.heard > forgottenAfter) {
+            if (auto job = tab->second.session->releaseRunningJob())
+                orphans_.push_back(std::move(job));
             dropped.push_back(std::move(tab->second.session));
             tab = tabs_.erase(tab);
             continue;

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace bw::host {
 
@@ -66,6 +67,9 @@ private:
     mutable std::mutex mutex_; // guards waiting_ and the tabs' heard and state
     std::deque<std::string> waiting_;
     std::map<std::string, Tab, std::less<>> tabs_;
+    // Runs of tabs that closed while they printed: they go on, and are stopped as Ctrl+C
+    // stops a run when the server ends.
+    std::vector<std::unique_ptr<PrintJob>> orphans_;
 };
 
 } // namespace bw::host

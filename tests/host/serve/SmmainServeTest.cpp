@@ -360,6 +360,32 @@ TEST_F(SmmainServeTest, APanelsNutrientsAreItsSetNutrientsCall) {
     EXPECT_EQ(Json::parse(call["args"][0].get<std::string>())["fat"], 16.2);
 }
 
+// A run from the page is smmain print on the file as saved: its counters move on disk, the page
+// loads them, and it reads what the run said.
+TEST_F(SmmainServeTest, APrintRunFromThePageIsTheCommandsOwn) {
+    ASSERT_NE(port, 0) << fileText(dir.path() / ".smmain.err");
+    const Json printers = json(get("/api/printers"));
+    ASSERT_FALSE(printers["printers"].empty());
+    ASSERT_EQ(post("/api/elements/0/property", {{"name", "Text"}, {"value", "Muesli"}}).status,
+              200);
+    EXPECT_EQ(post("/api/print", {{"quantity", 3}}).status, 409); // unsaved changes
+    ASSERT_EQ(post("/api/undo", Json::object()).status, 200);
+    EXPECT_EQ(post("/api/print", {{"quantity", 0}}).status, 422);
+    const HttpAnswer started = post("/api/print", {{"printer", "PDF"}, {"quantity", 3}});
+    ASSERT_EQ(started.status, 200) << started.body;
+    Json run;
+    for (int i = 0; i < 200; ++i) {
+        run = json(get("/api/print"));
+        if (run["running"] == false) break;
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_EQ(run["exitCode"], 0) << run.dump();
+    EXPECT_NE(run["output"].get<std::string>().find("printed 3 labels"), std::string::npos)
+        << run.dump();
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "food-label.pdf"));
+    EXPECT_EQ(onDisk()["controls"][lotNumber]["set"]["Text"], "Lot [+]0042");
+}
+
 TEST_F(SmmainServeTest, ASaveWhileTheFileIsPrintedIsRefusedNotKeptWaiting) {
     ASSERT_NE(port, 0) << fileText(dir.path() / ".smmain.err");
     ASSERT_EQ(post("/api/elements/3/property", {{"name", "Text"}, {"value", "Lot 7"}}).status, 200);
