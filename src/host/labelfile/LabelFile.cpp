@@ -548,13 +548,14 @@ void LabelFile::loadControl(const JsonNode& node, std::size_t index) {
                 a->expectArray();
                 for (std::size_t k = 0; k < a->value().size(); ++k) {
                     std::optional<FieldTemplate> field = fieldTemplate(a->element(k));
+                    if (field && field->hasFields()) {
+                        fromData = true;
+                        binding.values.emplace_back(std::move(*field));
+                        continue;
+                    }
                     args.push_back(field ? Variant(field->resolve({}))
                                          : memberValue(a->element(k), VariantType::Empty));
-                    fromData = fromData || (field && field->hasFields());
-                    if (field)
-                        binding.values.emplace_back(std::move(*field));
-                    else
-                        binding.values.emplace_back(args.back());
+                    binding.values.emplace_back(args.back());
                 }
             }
             if (fromData) {
