@@ -154,6 +154,10 @@ ExitCode MergePrintCommand::run(const PrintOptions& options, std::ostream& out, 
     std::int64_t labels = 0;
     CsvRow row;
     while (DataRows::next(reader, row, data.name())) {
+        if (signals.requested())
+            throw CommandError(ExitCode::RunStopped, "stopped while checking row " +
+                                                         std::to_string(row.number) +
+                                                         "; nothing printed");
         if (!selection.selects(row)) continue;
         int quantity = 0;
         std::vector<std::string> problems = DataRows::problems(filler, selection, row, quantity);

@@ -380,8 +380,10 @@ TEST_F(SmmainMergeTest, QuantitiesFiltersAndTheFirstSlotChooseWhatPrints) {
 // The serial runs on from row to row and into a resumed run; the label file keeps its fields,
 // and only the counter's digits change in it.
 TEST_F(SmmainMergeTest, SerialsRunOnAcrossRowsAndAResumedRun) {
-    write("label.json",
-          labelFile(json::array({text("Lot", 200, "Lot ${batch} [+]0041 of ${name}")})).dump(2));
+    // The text the element keeps (under "properties") stays as the file has it too.
+    json lot = text("Lot", 200, "Lot ${batch} [+]0041 of ${name}");
+    lot["properties"]["text"] = "Lot 0041";
+    write("label.json", labelFile(json::array({lot})).dump(2));
     const std::string original = read("label.json");
     write("rows.csv", "name,batch\nOats,A\nBran,B\nRye,C\n");
     SmmainResult r =
