@@ -150,11 +150,11 @@ std::vector<Finding> elementFindings(LabelFile& label, std::size_t index, HDC hd
 }
 
 // The smallest x-height of every printable element's texts.
-template <class Line>
-void checkTexts(LabelFile& label, const Line& line) {
+template <class Line, class Scope>
+void checkTexts(LabelFile& label, const Line& line, const Scope& inScope) {
     const double least = TextLegibility::minimumFor(label.largestSurface());
     for (std::size_t i = 0; i < label.controlCount(); ++i) {
-        if (label.tag(i) != "P") continue;
+        if (!inScope(i)) continue;
         const std::string who = "\"" + label.name(i) + "\"";
         const std::vector<PrintedText> texts = TextLegibility::texts(label.element(i));
         if (texts.empty()) continue;
@@ -187,10 +187,11 @@ void checkTexts(LabelFile& label, const Line& line) {
 
 // The nutrition panels: values that print lawfully but look wrong (a given energy far from the
 // macronutrients', a per-portion header that names another portion).
-std::vector<std::pair<std::size_t, Finding>> nutritionFindings(LabelFile& label) {
+std::vector<std::pair<std::size_t, Finding>>
+nutritionFindings(LabelFile& label, const std::function<bool(std::size_t)>& inScope) {
     std::vector<std::pair<std::size_t, Finding>> out;
     for (std::size_t i = 0; i < label.controlCount(); ++i) {
-        if (label.tag(i) != "P") continue;
+        if (!inScope(i)) continue;
         const Element& e = label.element(i);
         const std::optional<Nutrients>* values = nullptr;
         const auto* box = dynamic_cast<const NutriBox*>(&e);
@@ -252,11 +253,12 @@ std::vector<std::pair<std::string, Finding>> dateFindings(LabelFile& label,
 
 // Ingredients lists (a text that emphasises allergens, or starts with "Ingredients") must
 // emphasise every allergen they name.
-std::vector<std::pair<std::string, Finding>> allergenFindings(LabelFile& label) {
+std::vector<std::pair<std::string, Finding>>
+allergenFindings(LabelFile& label, const std::function<bool(std::size_t)>& inScope) {
     std::vector<std::pair<std::string, Finding>> out;
     for (std::size_t i = 0; i < label.controlCount(); ++i) {
         const auto* text = dynamic_cast<const AutoText*>(&label.element(i));
-        if (label.tag(i) != "P" || !text || text->contentKind() != ATType::A_Text) continue;
+        if (!inScope(i) || !text || text->contentKind() != ATType::A_Text) continue;
         const std::string& written = text->displayText();
         const bool ingredients =
             text->EmphasiseAllergens() || iequals(written.substr(0, 11), "ingredients");
@@ -303,7 +305,7 @@ void CheckCommand::report(LabelFile& label, const LabelPrinter& engine, const Ch
                           const CheckLine& line) {
     const HDC hdc = CurrentPrinter::instance().hdc();
     const DotPitch pitch = devicePitch(hdc);
-    const auto inScope = [&](std::size_t i) {
+    const std::function<bool(std::size_t)> inScope = [&](std::size_t i) {
         return label.tag(i) == "P" &&
                (scope.controls.empty() || (i < scope.controls.size() && scope.controls[i]));
     };
@@ -319,28 +321,24 @@ void CheckCommand::report(LabelFile& label, const LabelPrinter& engine, const Ch
     if (scope.page)
         for (const Finding& f : stockFindings(label))
             line(f.verdict, "page", f.check + ": " + f.detail);
-    checkTexts(label, [&](Verdict v, const std::string& who, const std::string& text) {
-        for (std::size_t i = 0; i < label.controlCount(); ++i)
-            if (inScope(i) && who == "\"" + label.name(i) + "\"") line(v, who, text);
-    });
+    if (!scope.failuresOnly) checkTexts(label, line, inScope);
     // A row of data is seen by no one before it prints: a panel whose figures contradict each
     // other is refused rather than noted.
-    for (const auto& [index, f] : nutritionFindings(label))
-        if (inScope(index))
-            line(scope.dataRow && f.verdict == Verdict::WARN ? Verdict::FAIL : f.verdict,
-                 "\"" + label.name(index) + "\"", f.check + ": " + f.detail);
+    for (const auto& [index, f] : nutritionFindings(label, inScope))
+        line(scope.dataRow && f.verdict == Verdict::WARN ? Verdict::FAIL : f.verdict,
+             "\"" + label.name(index) + "\"", f.check + ": " + f.detail);
     if (scope.wholeLabel) {
         const std::vector<Gs1ElementString> pack = carriedOnPack(label);
         // Required and exclusive pairings hold for all the carriers on a pack together.
-        for (const std::string& w : Gs1AiCheck::pairingWarnings(pack))
-            line(Verdict::WARN, "label", "GS1 pairing: " + w);
+        if (!scope.failuresOnly)
+            for (const std::string& w : Gs1AiCheck::pairingWarnings(pack))
+                line(Verdict::WARN, "label", "GS1 pairing: " + w);
         for (const auto& [who, f] : dateFindings(label, pack))
             line(f.verdict, who, f.check + ": " + f.detail);
     }
-    for (const auto& [who, f] : allergenFindings(label))
-        for (std::size_t i = 0; i < label.controlCount(); ++i)
-            if (inScope(i) && who == "\"" + label.name(i) + "\"")
-                line(f.verdict, who, f.check + ": " + f.detail);
+    if (!scope.failuresOnly)
+        for (const auto& [who, f] : allergenFindings(label, inScope))
+            line(f.verdict, who, f.check + ": " + f.detail);
 }
 
 ExitCode CheckCommand::run(const CheckOptions& options, std::ostream& out) {

@@ -40,6 +40,7 @@ struct CheckScope {
     std::vector<bool> controls; // the controls by index; empty: every one
     bool wholeLabel = true;     // what holds across controls: GS1 pairings, dates
     bool dataRow = false;       // a row of data: a panel's implausible figures fail
+    bool failuresOnly = false;  // leave out what can only warn (legibility, allergens, pairings)
 };
 // One finding: its verdict, who it is about ("label", "\"name\"") and what it says.
 using CheckLine = std::function<void(Verdict, const std::string& who, const std::string& text)>;

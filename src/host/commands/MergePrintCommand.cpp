@@ -140,6 +140,7 @@ ExitCode MergePrintCommand::run(const PrintOptions& options, std::ostream& out, 
     fixed.controls.assign(label.controlCount(), true);
     for (std::size_t i : filler.controls()) fixed.controls[i] = false;
     fixed.wholeLabel = filler.controls().empty();
+    fixed.failuresOnly = true;
     if (const std::vector<std::string> failures = rowFailures(label, engine, fixed);
         !failures.empty())
         throw CommandError(ExitCode::CheckFailed, "the label cannot print on printer \"" +
@@ -147,7 +148,7 @@ ExitCode MergePrintCommand::run(const PrintOptions& options, std::ostream& out, 
                                                       "; nothing printed");
 
     // Every selected row, before the first label.
-    CheckScope perRow{false, std::vector<bool>(label.controlCount(), false), true, true};
+    CheckScope perRow{false, std::vector<bool>(label.controlCount(), false), true, true, true};
     for (std::size_t i : filler.controls()) perRow.controls[i] = true;
     BadRows bad;
     std::int64_t rows = 0;
