@@ -582,7 +582,10 @@ void LabelFile::loadControl(const JsonNode& node, std::size_t index) {
         barcode && !fromData && barcode->CodeStatus() != 0)
         node.fail(control->className + " \"" + control->name +
                   "\" cannot print its code as given: " + barcode->codeError() + " (CodeStatus " +
-                  std::to_string(barcode->CodeStatus()) + ")");
+                  std::to_string(barcode->CodeStatus()) + ")" +
+                  (node.value().dump().find("${") != std::string::npos
+                       ? "; it reads data fields (${...}), which only --data fills"
+                       : ""));
     // Nor may a label whose PDF417 symbol cannot be made: it would print without it.
     if (const auto* text = dynamic_cast<const AutoText*>(control->element);
         text && !fromData && text->contentKind() == ATType::A_PDF417 &&
