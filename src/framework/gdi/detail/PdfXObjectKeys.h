@@ -4,9 +4,12 @@
 // PDF filters drop such pages). Every repeat of an entry is overwritten with spaces of the
 // same length, so every byte offset of the file stays valid and the pages draw the same.
 
+#include <cstddef>
+
 namespace bw {
 
 // Rewrites the finished PDF open on `fd` in place; false when it cannot be read or written.
-bool blankDuplicateXObjectKeys(int fd);
+// The file is read in pieces of `chunk` bytes, so memory stays flat however long the run.
+bool blankDuplicateXObjectKeys(int fd, std::size_t chunk = 1 << 20);
 
 } // namespace bw
