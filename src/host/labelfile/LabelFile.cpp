@@ -574,8 +574,7 @@ void LabelFile::loadControl(const JsonNode& node, std::size_t index) {
     }
     warnAboutMissingData(node, *control, called);
     // A control filled from data is checked row by row, once it has each row's values.
-    const bool fromData = std::any_of(fields_.begin(), fields_.end(),
-                                      [&](const FieldBinding& f) { return f.control == index; });
+    const bool fromData = hasFields(index);
     // A barcode that does not encode prints nothing, and an EAN with a wrong check digit prints
     // another number: neither label may leave the printer.
     if (const auto* barcode = dynamic_cast<const BarcodeElement*>(control->element);
