@@ -375,6 +375,7 @@ ExitCode CheckCommand::run(const CheckOptions& options, std::ostream& out) {
         std::istream& in = data->rewind();
         CsvReader reader = DataRows::open(in, options.merge, data->name());
         LabelMerge merge(*label, reader.header());
+        merge.stopPreviewRedraws();
         const RowSelection selection(options.merge, reader, 1);
         CheckScope fixed;
         fixed.controls.assign(label->controlCount(), true);

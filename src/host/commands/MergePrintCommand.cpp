@@ -133,6 +133,8 @@ ExitCode MergePrintCommand::run(const PrintOptions& options, std::ostream& out, 
 
     CsvReader reader = DataRows::open(data.rewind(), merge, data.name());
     LabelMerge filler(label, reader.header());
+    // Row after row sets new values, and no one watches a preview.
+    filler.stopPreviewRedraws();
     const RowSelection selection(merge, reader, options.quantity);
 
     // The label's own part, with no row's values in it, checked once.

@@ -82,6 +82,17 @@ LabelMerge::LabelMerge(LabelFile& label, const std::vector<std::string>& header)
     }
 }
 
+void LabelMerge::stopPreviewRedraws() {
+    for (std::size_t index : controls_) {
+        Object& object = label_.object(index);
+        const std::vector<MemberInfo> members = object.members();
+        const bool has = std::any_of(members.begin(), members.end(), [](const MemberInfo& m) {
+            return m.kind == MemberKind::Property && m.writable && iequals(m.name, "AutoRefresh");
+        });
+        if (has) object.setProperty("AutoRefresh", Variant(false));
+    }
+}
+
 std::string LabelMerge::columnsOf(const FieldBinding& binding) const {
     std::string out;
     for (const auto& value : binding.values)

@@ -32,6 +32,10 @@ public:
 
     // Sets `row`'s values on the label; the values that could not be set.
     std::vector<RowProblem> apply(const std::vector<std::string>& row);
+    // For a run that shows no preview: the controls filled from data stop redrawing their
+    // preview on every change (AutoRefresh off). They lay out afresh when drawn all the same;
+    // a program that saves the label afterwards must not save this.
+    void stopPreviewRedraws();
     // The controls whose values come from data, each once.
     const std::vector<std::size_t>& controls() const { return controls_; }
 
