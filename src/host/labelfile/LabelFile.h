@@ -8,6 +8,9 @@
 // puts a control's bag, as the element saves it, and its current Text (into "set", where token
 // texts live) back into the document.
 //
+// Loaded with FieldMode::FromData (a run given product data), a string holding "${column}" is
+// a template: the property or call it is in is left for each row to set (fields()).
+//
 // Loading never writes anything. Every problem is a LabelFileError naming the file, the JSON
 // path and what was expected.
 
