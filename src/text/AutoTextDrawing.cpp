@@ -51,8 +51,16 @@ void AutoText::reformat(HDC hdc) {
         if (contentKind_ == ATType::A_Graphic) return;
         syncSettings();
         updateShownText();
+        bool fitted = false;
+        try {
+            fitted = fitter_.reformat(hdc, area(), shownText_, layout_);
+        } catch (const TextFitter::HealthMarkOverflow&) {
+            // The health mark's geometry is a step of its own, logged under its own name.
+            reportFailure(host(), tagFor("ReformatHealthMark"));
+            return;
+        }
         // The font keeps the fitted size, as the host's font object shows it.
-        if (fitter_.reformat(hdc, area(), shownText_, layout_))
+        if (fitted)
             settings_.font.size = layout_.fittedHeight / double(FontSizeRange::twipsPerPoint);
     });
 }

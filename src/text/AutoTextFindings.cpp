@@ -75,13 +75,26 @@ std::vector<Finding> AutoText::ownFindings(HDC hdc) {
                                "the element or shorten the text"});
         return out;
     }
-    if (!layout_.fits)
+    const int minimum = fontSizes_.minimumTwips();
+    const int maximum = fontSizes_.maximumTwips();
+    const int across = layout_.layoutHeight; // the box's room across its lines
+    if (across > 0 && minimum > across)
+        out.push_back({Verdict::FAIL, "FontMinimum",
+                       "FontMinimum " + points(minimum) + " is taller than the " + points(across) +
+                           " its box holds across a line: " + quotedStart(displayText_) +
+                           " would print clipped; lower FontMinimum or enlarge the element"});
+    else if (!layout_.fits)
         out.push_back({Verdict::FAIL, "text",
                        quotedStart(displayText_) + " does not fit its box of " +
                            std::to_string(PWidth()) + " x " + std::to_string(PHeight()) +
-                           " twips even at FontMinimum " + points(fontSizes_.minimumTwips()) +
+                           " twips even at FontMinimum " + points(minimum) +
                            ": it would print clipped; lower FontMinimum, enlarge the element "
                            "or shorten the text"});
+    // The fit never goes past the box, so a larger limit than the default only says so.
+    if (across > 0 && maximum > across && maximum != FontSizeRange::largestTwips)
+        out.push_back({Verdict::OK, "FontMaximum",
+                       "FontMaximum " + points(maximum) + " is above the " + points(across) +
+                           " its box holds across a line, so the box limits the text"});
     return out;
 }
 

@@ -65,6 +65,13 @@ void HMark::layOut(std::int32_t width, std::int32_t height) {
     linea_.setPHeight(roundToInt(boxHeight));
 }
 
+std::vector<Finding> HMark::ownFindings(HDC hdc) {
+    if (PWidth() <= 0 || PHeight() <= 0) return {}; // nothing drawn; the sizes are checked
+    layOut(PWidth(), PHeight());
+    if (!oval_.sized) return {};
+    return linea_.PrintFindings(hdc);
+}
+
 void HMark::drawFrameAndOval(HDC hdc, std::int32_t width, std::int32_t height) {
     const int mode = gdi::SetBkMode(hdc, TRANSPARENT);
     {

@@ -64,6 +64,9 @@ public:
 protected:
     void PrepareLayout(HDC) override {}
     void PrintContent(HDC) override {}
+    // The text's findings in its box inside the oval (a FontMinimum too tall for it, a text
+    // that does not fit).
+    std::vector<Finding> ownFindings(HDC hdc) override;
     bool raisesInputEvent(std::string_view event) const override;
     void initOwnProperties() override;
     void readOwnProperties(const PropertyReader& in) override;

@@ -93,6 +93,9 @@ protected:
 
     void PrepareLayout(HDC hdc) override;
     void PrintContent(HDC hdc) override;
+    // A FontMinimum whose lines cannot fit the box's height is a FAIL: they would print
+    // clipped. A FontMaximum above it is harmless (the box limits the fit) and only said.
+    std::vector<Finding> ownFindings(HDC hdc) override;
     // The box draws its frame with its content; SetUpArea draws nothing.
     void drawFrame(HDC, bool, bool) override {}
     bool raisesPaint() const override { return true; }
@@ -108,6 +111,8 @@ protected:
 
 private:
     void reformat(HDC hdc);
+    // A font limit in twips, scaled as the frame's height is to PHeight.
+    double frameLimit(std::int32_t twips) const;
     void printText(HDC hdc);
     LOGFONT fontDescription(int height) const;
     template <class T>

@@ -2,6 +2,7 @@
 
 #include "framework/base/Rounding.h"
 #include "framework/base/Utf8.h"
+#include "framework/element/FontSizeRange.h"
 #include "framework/element/Orientation.h"
 #include "framework/errorlog/Guarded.h"
 #include "framework/gdi/Gdi.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 namespace bw {
@@ -86,6 +88,39 @@ LOGFONT NLineBox::fontDescription(int height) const {
     return f;
 }
 
+double NLineBox::frameLimit(std::int32_t twips) const {
+    if (PHeight() <= 0) return twips;
+    return roundToInt(twips * (double(window().heightTwips()) / PHeight()));
+}
+
+std::vector<Finding> NLineBox::ownFindings(HDC hdc) {
+    if (lines_.empty()) return {};
+    if (layoutStale()) PrepareLayout(hdc);
+    if (layoutWidth_ <= 0 || layoutHeight_ <= 0) return {};
+    const auto points = [](double twips) {
+        char out[32];
+        std::snprintf(out, sizeof out, "%g pt", twips / 20);
+        return std::string(out);
+    };
+    const double count = static_cast<double>(lines_.size());
+    const double minimum = frameLimit(fontMinimum_);
+    const double maximum = frameLimit(fontMaximum_);
+    // Every line is at least FontMinimum high: lines that need more than the box has print
+    // clipped, or across whatever lies next to the box.
+    if (count * minimum > layoutHeight_ + 0.5)
+        return {{Verdict::FAIL, "FontMinimum",
+                 "FontMinimum " + points(minimum) + " makes " + std::to_string(lines_.size()) +
+                     (lines_.size() == 1 ? " line " : " lines ") + points(count * minimum) +
+                     " high in a box that holds " + points(layoutHeight_) +
+                     ": they would print clipped; lower FontMinimum or enlarge the element"}};
+    // The fit never goes past the box, so a larger limit than the default only says so.
+    if (maximum > layoutHeight_ && fontMaximum_ != FontSizeRange::largestTwips)
+        return {{Verdict::OK, "FontMaximum",
+                 "FontMaximum " + points(maximum) + " is above the " + points(layoutHeight_) +
+                     " its box holds, so the box limits the lines"}};
+    return {};
+}
+
 void NLineBox::PrepareLayout(HDC hdc) {
     reformat(hdc);
 }
@@ -118,13 +153,8 @@ void NLineBox::reformat(HDC hdc) {
         }
 
         double perLine = double(layoutHeight_) / double(lines_.size());
-        double minimum = fontMinimum_;
-        double maximum = fontMaximum_;
-        if (PHeight() > 0) {
-            const double scale = double(window().heightTwips()) / PHeight();
-            minimum = roundToInt(minimum * scale);
-            maximum = roundToInt(maximum * scale);
-        }
+        const double minimum = frameLimit(fontMinimum_);
+        const double maximum = frameLimit(fontMaximum_);
         if (perLine < minimum)
             perLine = minimum;
         else if (perLine > maximum)

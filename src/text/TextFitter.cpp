@@ -125,7 +125,7 @@ void TextFitter::fitHealthMark(const RECT& area, Orientation orientation,
     availableHeight = g.boxHeight;
     const auto offset = [](double v) {
         const auto r = toInt16(v);
-        if (!r) throw std::overflow_error("the health mark's text box lies beyond 32767 twips");
+        if (!r) throw HealthMarkOverflow("the health mark's text box lies beyond 32767 twips");
         return *r;
     };
     layout.healthMarkX = offset(g.ew / 2.0 - g.boxWidth / 2.0);

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,12 @@ struct FitSearch {
 
 class TextFitter {
 public:
+    // The health mark's text box could not be placed inside its oval: its own step of the
+    // layout failed, and the layout stops there.
+    struct HealthMarkOverflow : std::overflow_error {
+        using std::overflow_error::overflow_error;
+    };
+
     explicit TextFitter(const AutoTextSettings& settings) : settings_(settings) {}
 
     // Lays `displayText` out in `area`, measured on `hdc`, into `layout`; true when a height

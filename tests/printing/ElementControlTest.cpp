@@ -32,6 +32,8 @@ TEST_F(ElementControlTest, LibraryElementsPrintAndCountThroughTheirTables) {
     lot.setPHeight(600);
     lot.setText("Lot [+]0041 [++0]007");
     AutoText name(host);
+    name.setPWidth(4000); // a printed element of no size would refuse the run
+    name.setPHeight(600);
     name.setText("Oat biscuits");
     ElementForm form;
     form.controls.emplace_back(lot, "P");

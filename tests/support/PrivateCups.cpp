@@ -230,6 +230,11 @@ void PrivateCups::removeQueue(const std::string& name) {
     run({lpadmin, "-h", server_, "-x", name});
 }
 
+void PrivateCups::setOption(const std::string& name, const std::string& option,
+                            const std::string& value) {
+    run({lpadmin, "-h", server_, "-p", name, "-o", option + "=" + value});
+}
+
 void PrivateCups::rejectJobs(const std::string& name) {
     run({"/usr/sbin/cupsreject", "-h", server_, name});
 }

@@ -30,6 +30,9 @@ public:
     // for a raw queue. Throws when lpadmin fails.
     void addQueue(const std::string& name, const std::string& ppd = {});
     void removeQueue(const std::string& name);
+    // Sets a queue's option as its administrator would (lpadmin -o), e.g. its default medium
+    // through its driver's PageSize.
+    void setOption(const std::string& name, const std::string& option, const std::string& value);
     // The queue stays but refuses every new job.
     void rejectJobs(const std::string& name);
     // The file a queue's device writes.

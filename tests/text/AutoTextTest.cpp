@@ -270,6 +270,14 @@ TEST_F(AutoTextTest, HostileInputsAreSurvived) {
     EXPECT_EQ(e.layout().lines, Lines{""});
 }
 
+TEST_F(AutoTextTest, AHealthMarkWhoseTextBoxCannotBePlacedIsLoggedUnderItsOwnStep) {
+    e.setDisplayImage("HEALTHMARK");
+    e.setPWidth(400'000); // the box inside the oval would lie beyond 32767 twips
+    e.setPHeight(256'000);
+    e.LPrint(test::TwipContext::trace());
+    EXPECT_THAT(log(), HasSubstr("AutoText:ReformatHealthMark"));
+}
+
 TEST_F(AutoTextTest, PickfontTakesTheDialogsChoice) {
     e.setTextColor(RGB(1, 2, 3));
     host.fontDialogAnswers.push_back(std::nullopt);

@@ -1,13 +1,13 @@
 #pragma once
-// The dot pitch of a device context: how many twips one of its dots spans.
+// The dot pitch of a device context, how many twips one of its dots spans, as the symbol
+// layouts take it: the context's dot mapping read by deviceDots.
 
 #include "barcodes/symbols/DotPitch.h"
 #include "framework/gdi/GdiTypes.h"
 
 namespace bw {
 
-// From the context's mapping, where one logical unit is one twip: window extent over viewport
-// extent. A context whose mapping cannot be read counts one twip as one dot.
+// A context whose mapping cannot be read counts one twip as one dot.
 DotPitch devicePitch(HDC hdc);
 
 } // namespace bw

@@ -8,9 +8,9 @@ namespace bw {
 
 namespace {
 
-double ratio(int viewport, int window) {
-    if (window == 0 || viewport == 0) return 1;
-    return std::abs(static_cast<double>(viewport) / window);
+double ratio(int numerator, int denominator) {
+    if (numerator == 0 || denominator == 0) return 1;
+    return std::abs(static_cast<double>(numerator) / denominator);
 }
 
 } // namespace
@@ -19,7 +19,8 @@ DeviceDots deviceDots(HDC hdc) {
     SIZE window{};
     SIZE viewport{};
     if (!gdi::GetWindowExtEx(hdc, &window) || !gdi::GetViewportExtEx(hdc, &viewport)) return {};
-    return DeviceDots{ratio(viewport.cx, window.cx), ratio(viewport.cy, window.cy)};
+    return DeviceDots{ratio(viewport.cx, window.cx), ratio(viewport.cy, window.cy),
+                      ratio(window.cx, viewport.cx), ratio(window.cy, viewport.cy)};
 }
 
 } // namespace bw

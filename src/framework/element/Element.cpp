@@ -131,14 +131,21 @@ std::string Element::PrintProblem(HDC hdc) {
 
 std::vector<Finding> Element::PrintFindings(HDC hdc) {
     std::vector<Finding> out;
-    const auto negative = [&](const char* name, std::int32_t value) {
+    const auto sized = [&](const char* name, std::int32_t value) {
         if (value < 0)
             out.push_back({Verdict::FAIL, "size",
                            std::string(name) + " is " + std::to_string(value) +
                                " twips, expecting 0 or more"});
+        // A printed element of no size is missing from the label; one meant to stay out of
+        // sight (a counter's carrier) is tagged so that it does not print, and is not asked.
+        if (value == 0)
+            out.push_back({Verdict::FAIL, "size",
+                           std::string(name) +
+                               " is 0 twips: the element would print nothing; give it a size, "
+                               "or tag it so that it does not print"});
     };
-    negative("PWidth", pWidth_);
-    negative("PHeight", pHeight_);
+    sized("PWidth", pWidth_);
+    sized("PHeight", pHeight_);
     if (!takesOrientation(orientation_))
         out.push_back(
             {Verdict::FAIL, "orientation",

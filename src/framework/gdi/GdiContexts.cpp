@@ -60,10 +60,11 @@ HDC CreatePrinterDC(const PrinterProfile& printer, const DEVMODE& requested) {
     settings.dmDeviceName = printer.name;
     auto paper = printer.paperFor(settings);
     if (!paper) {
-        // A paper the printer does not take falls back to its first one, as drivers do.
+        // A paper the printer does not take falls back to the one it starts on, as drivers do.
         if (printer.papers.empty()) return 0;
-        settings.dmPaperSize = printer.papers.begin()->first;
+        settings.dmPaperSize = printer.startingPaper();
         paper = printer.paperFor(settings);
+        if (!paper) return 0;
     }
     auto dc =
         std::make_shared<DeviceContext>(DcKind::Printer, printerFacts(printer, *paper, settings));

@@ -1,5 +1,6 @@
 #include "framework/gdi/PrinterProfile.h"
 
+#include <cstdio>
 #include <utility>
 
 namespace bw {
@@ -31,6 +32,24 @@ std::optional<PaperSize> PrinterProfile::paperFor(const DEVMODE& settings) const
         std::swap(paper.widthMM, paper.heightMM);
     }
     return paper;
+}
+
+int PrinterProfile::startingPaper() const {
+    if (defaultPaper != 0 && papers.contains(defaultPaper)) return defaultPaper;
+    if (papers.empty() || papers.contains(DMPAPER_A4)) return DMPAPER_A4;
+    return papers.begin()->first;
+}
+
+std::string PrinterProfile::paperName(int code, const PaperSize& size) {
+    char measures[64];
+    std::snprintf(measures, sizeof measures, "%g x %g mm", size.widthMM, size.heightMM);
+    const std::string dimensions = measures;
+    const char* name = code == DMPAPER_A4       ? "A4"
+                       : code == DMPAPER_LETTER ? "Letter"
+                       : code == DMPAPER_LEGAL  ? "Legal"
+                                                : nullptr;
+    if (name) return std::string(name) + " (" + dimensions + ")";
+    return size.media.empty() ? dimensions : dimensions + " (" + size.media + ")";
 }
 
 } // namespace bw

@@ -44,6 +44,8 @@ struct PrinterProfile {
     // Where a print queue's facts came from: "queue", "printers file" or "built-in defaults".
     std::string factsFrom;
     std::map<int, PaperSize> papers; // by paper code
+    // The paper a print queue says it holds (its medium by default); 0 when it says none.
+    int defaultPaper = 0;
 
     // The built-in PDF printer: 600 dpi, no offset, A4, Letter, Legal and custom sizes.
     static PrinterProfile builtinPdf();
@@ -54,6 +56,12 @@ struct PrinterProfile {
     // The paper the settings ask for in the orientation they ask for; none when the printer
     // does not take that paper.
     std::optional<PaperSize> paperFor(const DEVMODE& settings) const;
+    // The paper code the printer starts on: its default paper, else A4 where it takes A4 (or
+    // says nothing of its papers), else its first paper.
+    int startingPaper() const;
+    // A paper as people name it: "A4", "Letter" or "Legal" with its size, else its size, with
+    // a print queue's name for it ("101.6 x 152.4 mm (na_index-4x6_4x6in)").
+    static std::string paperName(int code, const PaperSize& size);
 };
 
 constexpr int DMPAPER_LETTER = 1;

@@ -136,6 +136,10 @@ std::optional<PrinterProfile> queueFacts(http_t* http, cups_dest_t* dest, cups_d
         const double w = size.width / 100.0, h = size.length / 100.0;
         if (w <= 0 || h <= 0) continue;
         const int code = paperCode(w, h, nextStockCode);
+        const bool isDefault =
+            std::string_view(size.media).starts_with(defaultMedia) && !defaultMedia.empty();
+        // A label file that names no paper prints on the queue's default medium.
+        if (isDefault && p.defaultPaper == 0) p.defaultPaper = code;
         if (p.papers.contains(code)) continue;
         std::string media = size.media;
         if (media.ends_with("_borderless")) media.resize(media.size() - 11); // a variant name
@@ -143,8 +147,6 @@ std::optional<PrinterProfile> queueFacts(http_t* http, cups_dest_t* dest, cups_d
                           hundredthsToDots(size.top, p.dpiY), media};
         widest = std::max(widest, w);
         // The printer's own offset, for custom sizes, is the default medium's.
-        const bool isDefault =
-            std::string_view(size.media).starts_with(defaultMedia) && !defaultMedia.empty();
         if (!offsetSet || isDefault) {
             p.offsetX = hundredthsToDots(size.left, p.dpiX);
             p.offsetY = hundredthsToDots(size.top, p.dpiY);

@@ -11,9 +11,7 @@ DEVMODE defaultSettings(const PrinterProfile& printer) {
     DEVMODE s;
     s.dmDeviceName = printer.name;
     s.dmOrientation = printer.orientation;
-    s.dmPaperSize = printer.papers.contains(DMPAPER_A4) || printer.papers.empty()
-                        ? DMPAPER_A4
-                        : printer.papers.begin()->first;
+    s.dmPaperSize = printer.startingPaper();
     return s;
 }
 

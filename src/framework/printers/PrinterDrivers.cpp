@@ -36,8 +36,7 @@ bool OpenPrinter(std::string_view deviceName, Handle* printer) {
         driver->settings = CurrentPrinter::instance().settings();
     } else {
         driver->settings.dmDeviceName = profile->name;
-        if (!profile->papers.empty() && !profile->papers.contains(DMPAPER_A4))
-            driver->settings.dmPaperSize = profile->papers.begin()->first;
+        driver->settings.dmPaperSize = profile->startingPaper();
     }
     *printer = gdi::AddHandleObject(std::move(driver));
     return true;

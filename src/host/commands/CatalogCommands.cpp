@@ -1,6 +1,5 @@
 #include "host/commands/CatalogCommands.h"
 
-#include "framework/base/NumberText.h"
 #include "framework/component/PropertyBag.h"
 #include "framework/printers/CurrentPrinter.h"
 #include "framework/printers/PrinterCatalog.h"
@@ -10,6 +9,7 @@
 #include "printing/PrinterChoice.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iomanip>
 #include <nlohmann/json.hpp>
 #include <unistd.h>
@@ -36,7 +36,7 @@ std::string accessText(const MemberInfo& m) {
     return "";
 }
 
-// The papers a printer takes, by name where they have one, else by size.
+// The papers a printer takes, by name where they have one, else by size; its default marked.
 std::string paperList(const PrinterProfile& printer) {
     std::string text;
     for (const auto& [code, size] : printer.papers) {
@@ -47,9 +47,14 @@ std::string paperList(const PrinterProfile& printer) {
             text += "Letter";
         else if (code == DMPAPER_LEGAL)
             text += "Legal";
-        else
-            text += std::to_string(code) + " (" + formatNumber(size.widthMM, "0.#") + " x " +
-                    formatNumber(size.heightMM, "0.#") + " mm)";
+        else {
+            // A whole millimetre prints without a trailing point.
+            char measures[64];
+            std::snprintf(measures, sizeof measures, " (%g x %g mm)", size.widthMM, size.heightMM);
+            text += std::to_string(code) + measures;
+        }
+        // What a label file that names no paper prints on.
+        if (code == printer.defaultPaper) text += " default";
     }
     return text.empty() ? "none" : text;
 }

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 namespace bw::host {
@@ -73,6 +74,45 @@ std::string pastTheLabel(const Element& e, double labelWidth, double labelHeight
     edge(static_cast<double>(e.PLeft()) + e.PWidth() - labelWidth, "right");
     edge(static_cast<double>(e.PTop()) + e.PHeight() - labelHeight, "bottom");
     return out.empty() ? out : "the element reaches " + out + ", where the slot cuts it off";
+}
+
+// Whether the printer holds the paper the label file names. A printer that does not take it
+// keeps the paper it had, so the labels would print on a sheet nobody chose. A file that names
+// no paper prints on the printer's own, which is said.
+std::vector<Finding> paperFindings(const LabelPage& page, const PrinterProfile& printer,
+                                   const DEVMODE& settings) {
+    DEVMODE upright = settings;
+    upright.dmOrientation = DMORIENT_PORTRAIT;
+    const std::optional<PaperSize> held = printer.paperFor(upright);
+    const std::string on =
+        held ? PrinterProfile::paperName(settings.dmPaperSize, *held) : std::string("no paper");
+    const int setting = page.paper % 16;
+    if (setting == 0)
+        return {
+            {Verdict::OK, "paper", "none named, so printer \"" + printer.name + "\"'s own: " + on}};
+    const std::map<int, PaperSize> known = PrinterProfile::builtinPdf().papers;
+    int wanted = DMPAPER_USER;
+    std::string asked = "a custom size";
+    if (setting == 1 || setting == 2 || setting == 5) {
+        wanted = setting == 1 ? DMPAPER_A4 : setting == 2 ? DMPAPER_LEGAL : DMPAPER_LETTER;
+        asked = PrinterProfile::paperName(wanted, known.at(wanted));
+    } else if (setting == 4) {
+        wanted = page.down; // a stock's paper code
+        asked = "paper code " + std::to_string(wanted);
+    }
+    if (settings.dmPaperSize == wanted) return {{Verdict::OK, "paper", on}};
+    std::string has;
+    for (const auto& [code, size] : printer.papers)
+        has += (has.empty() ? "" : ", ") + PrinterProfile::paperName(code, size);
+    if (printer.customSize)
+        has += has.empty() ? "custom sizes" : " and custom sizes";
+    else if (wanted == DMPAPER_USER)
+        has += has.empty() ? "no custom sizes" : ", no custom sizes";
+    return {{Verdict::FAIL, "paper",
+             "the label file asks for " + asked + ", which printer \"" + printer.name +
+                 "\" does not have (it has " + has + "), so the labels would print on " + on +
+                 "; name one of its papers, leave the paper out to print on its own, or choose "
+                 "another printer"}};
 }
 
 // Whether every label slot of the sheet lies on the printer's printable area: a slot past its
@@ -284,6 +324,10 @@ std::string CheckCommand::firstFailure(LabelFile& label, const LabelPrinter& eng
                                        const std::string& printer) {
     const HDC hdc = CurrentPrinter::instance().hdc();
     const DotPitch pitch = devicePitch(hdc);
+    for (const Finding& f : paperFindings(label.page(), CurrentPrinter::instance().profile(),
+                                          CurrentPrinter::instance().settings()))
+        if (f.verdict == Verdict::FAIL)
+            return "the label's paper is not on printer \"" + printer + "\": " + f.detail;
     for (const Finding& f : slotFindings(engine.geometry(), hdc, label.flip().has_value()))
         if (f.verdict == Verdict::FAIL)
             return "the label grid cannot print on printer \"" + printer + "\": " + f.check + ": " +
@@ -309,9 +353,13 @@ void CheckCommand::report(LabelFile& label, const LabelPrinter& engine, const Ch
         return label.tag(i) == "P" &&
                (scope.controls.empty() || (i < scope.controls.size() && scope.controls[i]));
     };
-    if (scope.page)
+    if (scope.page) {
+        for (const Finding& f : paperFindings(label.page(), CurrentPrinter::instance().profile(),
+                                              CurrentPrinter::instance().settings()))
+            line(f.verdict, "label", f.check + ": " + f.detail);
         for (const Finding& f : slotFindings(engine.geometry(), hdc, label.flip().has_value()))
             line(f.verdict, "label", f.check + ": " + f.detail);
+    }
     for (std::size_t i = 0; i < label.controlCount(); ++i) {
         if (!inScope(i)) continue;
         const std::string who = "\"" + label.name(i) + "\"";

@@ -20,7 +20,9 @@ struct LabelPage {
     float vPitch = 0;
     std::int16_t unit = 6;        // 5 inches, 6 millimetres, 7 centimetres
     std::int16_t orientation = 1; // 1 portrait, 2 landscape
-    std::int16_t paper = 1;       // 1 A4, 2 Legal, 3 custom, 4 stock, 5 Letter; +16: no copies
+    // 1 A4, 2 Legal, 3 custom, 4 stock, 5 Letter; +16: no copies. 0: the file names no paper,
+    // so the printer's own (a print queue's default medium).
+    std::int16_t paper = 0;
     float labelWidth = 0;
     float labelHeight = 0;
     // The custom paper's size (paper 3), when it is not one pitch: a sheet the paper codes

@@ -1,5 +1,6 @@
 #include "host/labelfile/PageSetUp.h"
 
+#include "framework/printers/CurrentPrinter.h"
 #include "framework/printers/PrinterCatalog.h"
 #include "host/CommandError.h"
 #include "host/labelfile/FlashSettings.h"
@@ -19,9 +20,20 @@ void PageSetUp::apply(LabelPrinter& engine, const LabelPage& page,
                       const std::optional<LabelCompensation>& compensation,
                       const std::string& printer) {
     // Asked first, so the engine's own notice of a missing printer does not come before ours.
-    if (!PrinterCatalog::load().find(printer))
+    const std::optional<PrinterProfile> profile = PrinterCatalog::load().find(printer);
+    if (!profile)
         throw CommandError(ExitCode::NoSuchPrinter,
                            "no printer is named \"" + printer + "\"; " + installedPrinters());
+    // A file that names no paper prints on the printer's own: the engine then leaves the paper
+    // as it is, so a printer still current from an earlier page is put back on it first.
+    if (page.paper == 0) {
+        CurrentPrinter& current = CurrentPrinter::instance();
+        if (current.profile().name == profile->name) {
+            DEVMODE own = current.settings();
+            own.dmPaperSize = profile->startingPaper();
+            current.applySettings(own);
+        }
+    }
     // The engine may rewrite these two for its caller; the file keeps what it says.
     std::int16_t down = page.down;
     std::int16_t paper = page.paper;

@@ -1,7 +1,7 @@
 #pragma once
 // The engine's page set-up from a label file's sheet: the printer (the file's or the one the
-// user names), paper, grid and compensation. A printer that is not installed ends the command
-// with the list of those that are.
+// user names), paper (the printer's own when the file names none), grid and compensation. A
+// printer that is not installed ends the command with the list of those that are.
 
 #include "host/labelfile/LabelPage.h"
 #include "printing/LabelPrinter.h"

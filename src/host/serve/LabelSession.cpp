@@ -170,12 +170,13 @@ const LabelSession::Json& LabelSession::findings() const {
         PageSetUp::apply(loaded_->engine, label.page(), std::nullopt, "PDF");
     } catch (const CommandError&) {
     }
-    static const std::regex line(R"re(^(OK|WARN|FAIL) +(?:"([^"]*)"|(label)): (.*)$)re");
+    // The sheet's findings ("page": a stock the page contradicts) are the label's too.
+    static const std::regex line(R"re(^(OK|WARN|FAIL) +(?:"([^"]*)"|(label|page)): (.*)$)re");
     std::istringstream lines(report.str());
     for (std::string text; std::getline(lines, text);) {
         std::smatch m;
         if (!std::regex_match(text, m, line)) continue;
-        const std::string who = m[2].matched ? m[2].str() : m[3].str();
+        const std::string who = m[2].matched ? m[2].str() : "label";
         findings_[who].push_back({{"verdict", m[1].str()}, {"text", m[4].str()}});
     }
     return findings_;

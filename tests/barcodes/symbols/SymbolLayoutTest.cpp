@@ -8,6 +8,7 @@
 #include "barcodes/symbols/EanSymbolLayout.h"
 #include "barcodes/symbols/ItfEncoder.h"
 #include "barcodes/symbols/ItfSymbolLayout.h"
+#include "framework/element/DeviceDots.h"
 #include "framework/element/ElementEnums.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,7 @@ TEST(DotPitchTest, AUnitIsTheWholeDotsThatFitTheLength) {
 TEST(DotPitchTest, ComesFromTheContextsTwipMapping) {
     const test::TwipTrace at600(600), at300(300);
     EXPECT_DOUBLE_EQ(devicePitch(at600).x, 2.4);
+    EXPECT_DOUBLE_EQ(deviceDots(at600).x, 600.0 / 1440); // the same reading, dots per twip
     EXPECT_DOUBLE_EQ(devicePitch(at300).y, 4.8);
     const HDC plain = gdi::CreateTraceDC(); // one unit, one dot
     EXPECT_DOUBLE_EQ(devicePitch(plain).x, 1);

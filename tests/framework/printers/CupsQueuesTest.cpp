@@ -128,6 +128,10 @@ TEST_F(CupsQueuesTest, EachQueueComesWithItsOwnFactsAndSaysWhereTheyCameFrom) {
         sizes.emplace_back(std::round(size.widthMM * 10) / 10, std::round(size.heightMM * 10) / 10);
     std::ranges::sort(sizes);
     EXPECT_EQ(sizes, (std::vector<std::pair<double, double>>{{101.6, 50.8}, {101.6, 152.4}}));
+    // Its driver's default, 4 x 6 in, is the paper it starts on.
+    ASSERT_TRUE(thermal->papers.contains(thermal->defaultPaper));
+    EXPECT_NEAR(thermal->papers.at(thermal->defaultPaper).heightMM, 152.4, 0.1);
+    EXPECT_EQ(thermal->startingPaper(), thermal->defaultPaper);
 }
 
 TEST_F(CupsQueuesTest, ADocumentGoesToTheQueueAsOneJobAndItsFileIsRemoved) {
@@ -161,8 +165,8 @@ TEST_F(CupsQueuesTest, ADocumentGoesToTheQueueAsOneJobAndItsFileIsRemoved) {
     const test::ReceivedRaster& page = pages[0];
     EXPECT_EQ(page.bitsPerPixel, 1);
     EXPECT_EQ(page.dpiX, 203);
-    EXPECT_EQ(page.width, 812); // its first paper, 4 x 2 in, at 203 dpi
-    EXPECT_EQ(page.height, 406);
+    EXPECT_EQ(page.width, 812); // its default paper, 4 x 6 in, at 203 dpi
+    EXPECT_EQ(page.height, 1218);
     // The square covers exactly the dots from 203 to 405 both ways.
     for (const auto& [x, y, dark] : {std::tuple{203, 203, true},
                                      {405, 300, true},

@@ -43,7 +43,7 @@ TEST_F(CheckLegibilityTest, EveryTextsXHeightAgainstTheLimitOfItsPack) {
     EXPECT_THAT(r.out, HasSubstr("WARN  \"Address\": text legibility: 1 of 1 texts below 1.2 mm, "
                                  "the smallest x-height 1.17 mm"));
     EXPECT_THAT(r.out, HasSubstr("OK    \"Nutrition\": text legibility: smallest x-height"));
-    EXPECT_THAT(r.out, HasSubstr("0 FAIL, 1 WARN, 8 OK"));
+    EXPECT_THAT(r.out, HasSubstr("0 FAIL, 1 WARN, 9 OK"));
     EXPECT_EQ(smmain({"check", (dir.path() / "label.json").string(), "--strict"}).exitCode, 8);
 
     // On a pack whose largest surface is under 80 cm² 0.9 mm is enough.

@@ -64,7 +64,8 @@ protected:
 TEST_F(SmmainCupsTest, ThirtyLabelsGoToAnOfficeQueueAsOneJobWithEveryLabelInItsSlot) {
     cups->addQueue("Office", officePpd());
     const SmmainResult listed = smmain({"printers"});
-    EXPECT_NE(listed.out.find("Office  cups, 300x300 dpi, papers Letter, A4, facts from the queue"),
+    EXPECT_NE(listed.out.find(
+                  "Office  cups, 300x300 dpi, papers Letter, A4 default, facts from the queue"),
               std::string::npos)
         << listed.out;
 
@@ -157,6 +158,71 @@ TEST_F(SmmainCupsTest, AThermalQueueGetsRasterWithBarsOnWholeDotsThatScan) {
     ASSERT_GE(module, 1);
     for (int run : runs)
         EXPECT_EQ(run % module, 0) << "run of " << run << " dots, module " << module;
+}
+
+// A label printer holding 100 x 150 mm labels, though its 60 x 40 mm medium is listed first.
+TEST_F(SmmainCupsTest, AFileWithoutPaperPrintsOnTheQueuesDefaultMediumAndAPaperItLacksFails) {
+    cups->addQueue("Labels",
+                   makePpd("Labels 203", 203, "application/vnd.cups-raster",
+                           {{"w170h113", 170.08, 113.39, 0}, {"w288h432", 288, 432, 0}}, false));
+    cups->setOption("Labels", "PageSize", "w288h432");
+    nlohmann::json file = nlohmann::json::parse(original);
+    file["page"] = {{"printer", "Labels"}, {"across", 1},       {"down", 1},   {"firstTop", 0},
+                    {"firstLeft", 0},      {"hPitch", 0},       {"vPitch", 0}, {"unit", 6},
+                    {"labelWidth", 100},   {"labelHeight", 150}};
+    const auto write = [&] {
+        std::ofstream(label) << file.dump(2);
+        return fileText(label);
+    };
+    std::string saved = write();
+    const SmmainResult checked = smmain({"check", label.string()});
+    EXPECT_EQ(checked.exitCode, 0) << checked.out;
+    EXPECT_NE(checked.out.find("OK    label: paper: none named, so printer \"Labels\"'s own: "
+                               "101.6 x 152.4 mm"),
+              std::string::npos)
+        << checked.out;
+    const SmmainResult printed = smmain({"print", label.string(), "-n", "1"});
+    ASSERT_EQ(printed.exitCode, 0) << printed.err;
+    ASSERT_TRUE(cups->waitIdle());
+    const auto pages = readRaster(cups->device("Labels"));
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].width, 812);   // 4 in at 203 dpi
+    EXPECT_EQ(pages[0].height, 1218); // 6 in
+
+    // Each is refused before anything prints, the counters as they were: a paper the queue
+    // does not have, named with what it has; and no paper on a queue whose default is too small.
+    struct Case {
+        std::optional<int> paper;
+        std::string pageSize;
+        std::vector<std::string> said;
+    } cases[] = {
+        {1,
+         "w288h432",
+         {"FAIL  label: paper: the label file asks for A4 (210 x 297 mm), which printer "
+          "\"Labels\" does not have (it has 59.97 x 39.86 mm",
+          ", 101.6 x 152.4 mm"}},
+        {std::nullopt,
+         "w170h113",
+         {"OK    label: paper: none named, so printer \"Labels\"'s own: 59.97 x 39.86 mm",
+          "FAIL  label: slots: label 1 (row 1, column 1) reaches"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pageSize);
+        cups->setOption("Labels", "PageSize", c.pageSize);
+        file["page"].erase("paper");
+        if (c.paper) file["page"]["paper"] = *c.paper;
+        saved = write();
+        const SmmainResult check = smmain({"check", label.string()});
+        EXPECT_EQ(check.exitCode, 8);
+        for (const std::string& s : c.said)
+            EXPECT_NE(check.out.find(s), std::string::npos) << s << "\n" << check.out;
+        const SmmainResult refused = smmain({"print", label.string(), "-n", "1"});
+        EXPECT_EQ(refused.exitCode, 8) << refused.err;
+        EXPECT_NE(refused.err.find("nothing printed"), std::string::npos) << refused.err;
+        EXPECT_EQ(fileText(label), saved);
+    }
+    ASSERT_TRUE(cups->waitIdle());
+    EXPECT_EQ(readRaster(cups->device("Labels")).size(), 1u) << "nothing more arrived";
 }
 
 TEST_F(SmmainCupsTest, ARefusedJobOrAnUnreachableServerLeavesTheCountersAsTheyWere) {

@@ -1,7 +1,8 @@
 // Every element is checked before the first label: a picture that cannot be read, a text
-// clipped even at FontMinimum, a curve that overruns its arc, a PDF417 symbol larger than its
-// box or narrower than a dot a module, an element off its label or of negative size. smmain
-// check names the element and the fault; smmain print refuses the label and prints nothing.
+// clipped even at FontMinimum or with a FontMinimum taller than its box, a curve that overruns its
+// arc, a PDF417 symbol larger than its box or narrower than a dot a module, an element off its
+// label or of negative size. smmain check names the element and the fault; smmain print refuses the
+// label and prints nothing.
 
 #include "host/SmmainProcess.h"
 #include "support/FileText.h"
@@ -133,6 +134,32 @@ std::vector<Fault> faults() {
             {"orientation", 4},
             {"Text", "UK"}}}},
          "FAIL  \"Mark\": orientation: orientation 4 is not one this element draws"},
+        // #9 a FontMinimum of 100 pt in a box 1000 twips (50 pt) high
+        {"AutoText FontMinimum above its box",
+         autoText("Big", {{"FontMinimum", 2000}, {"text", "Big"}}),
+         "FAIL  \"Big\": FontMinimum: FontMinimum 100 pt is taller than the "},
+        // #10 a line box whose FontMinimum of 32767 twips would print one glyph across the label
+        {"NLineBox FontMinimum 32767 twips",
+         {{"name", "Net"},
+          {"class", "NLineBox"},
+          {"tag", "P"},
+          {"properties",
+           {{"PLeft", 100},
+            {"PTop", 100},
+            {"PWidth", 2000},
+            {"PHeight", 600},
+            {"FontMinimum", 32767}}},
+          {"calls", {{{"method", "AddLine"}, {"args", {"Net weight 500 g"}}}}}},
+         "FAIL  \"Net\": FontMinimum: FontMinimum 1638.35 pt makes 1 line 1638.35 pt high"},
+        // #11 a health mark whose text's FontMinimum is taller than the box inside its oval
+        {"HMark FontMinimum above its text box",
+         {{"name", "Oval"},
+          {"class", "HMark"},
+          {"tag", "P"},
+          {"properties",
+           {{"PLeft", 100}, {"PTop", 100}, {"PWidth", 1500}, {"PHeight", 1000}, {"Text", "UK"}}},
+          {"set", {{"FontMinimum", 100}}}},
+         "FAIL  \"Oval\": FontMinimum: FontMinimum 100 pt is taller than the "},
     };
 }
 
@@ -155,12 +182,15 @@ TEST_F(SmmainPreflightTest, EachFaultFailsTheCheckAndRefusesThePrint) {
 TEST_F(SmmainPreflightTest, OneLabelWithEveryFaultHasAFailLineForEach) {
     json controls = json::array();
     for (const Fault& f : faults()) controls.push_back(f.control);
-    controls.push_back(autoText("Good", {{"PTop", 1500}, {"text", "Best before"}}));
+    // A FontMaximum above the box is harmless: the box limits the fit.
+    controls.push_back(
+        autoText("Good", {{"PTop", 1500}, {"FontMaximum", 4000}, {"text", "Best before"}}));
     write(labelFile(controls));
     const SmmainResult checked = smmain({"check", "label.json"});
     EXPECT_EQ(checked.exitCode, 8);
     for (const Fault& f : faults()) EXPECT_THAT(checked.out, HasSubstr(f.line)) << f.what;
     EXPECT_THAT(checked.out, ::testing::Not(HasSubstr("FAIL  \"Good\"")));
+    EXPECT_THAT(checked.out, HasSubstr("OK    \"Good\": FontMaximum: FontMaximum 200 pt is above"));
 
     write(labelFile(json::array({autoText("Good", {{"text", "Best before"}})})));
     EXPECT_EQ(smmain({"print", "label.json"}).exitCode, 0);

@@ -6,6 +6,7 @@
 
 #include "host/PngPicture.h"
 #include "host/SmmainProcess.h"
+#include "host/commands/CheckCommand.h"
 #include "host/labelfile/LabelFileLock.h"
 #include "host/serve/LabelSession.h"
 #include "host/serve/RawHttp.h"
@@ -15,7 +16,9 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
@@ -417,6 +420,71 @@ TEST_F(SmmainServeTest, SlowClientsHoldUpNeitherThePageNorTheEnd) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("stopped serving"), std::string::npos) << r.out;
     for (const int fd : slow) ::close(fd);
+}
+
+// The page shows smmain check's findings beside the element they concern, in check's words:
+// an element without a size, one of a negative size, a PDF417 symbol taller than its box, and
+// the sheet's own (a stock the page contradicts) under the label.
+TEST(LabelSessionTest, EachElementShowsTheLinesCheckWritesForIt) {
+    const TempDir dir;
+    const std::filesystem::path file = dir.path() / "label.json";
+    const auto text = [](const std::string& name, Json properties) {
+        Json p = {{"PLeft", 100}, {"PTop", 100}, {"PWidth", 2000}, {"PHeight", 1000}};
+        p.update(properties);
+        return Json{{"name", name}, {"class", "AutoText"}, {"tag", "P"}, {"properties", p}};
+    };
+    Json symbol = text("Symbol", {{"PWidth", 3000},
+                                  {"PHeight", 600},
+                                  {"FontMaximum", 60},
+                                  {"Font",
+                                   {{"Name", "BW Bars"},
+                                    {"Size", 3},
+                                    {"Bold", false},
+                                    {"Italic", false},
+                                    {"Underline", false},
+                                    {"Strikethrough", false},
+                                    {"Charset", 0}}}});
+    std::string accents = "!-!*";
+    for (int i = 0; i < 300; ++i) accents += "é";
+    symbol["set"] = {{"Text", accents}};
+    const Json label = {{"format", "bwctrls-label"},
+                        {"version", 1},
+                        {"page", {{"printer", "PDF"}, {"stock", "a4 24 up"}, {"across", 2}}},
+                        {"controls",
+                         {text("Flat", {{"PHeight", 0}, {"text", "Lot 41"}}),
+                          text("Back", {{"PWidth", -500}, {"text", "Back"}}), symbol}}};
+    std::ofstream(file) << label.dump(2);
+
+    std::ostringstream report;
+    host::CheckOptions options;
+    options.file = file;
+    host::CheckCommand::run(options, report);
+    // Each line of the report, by whom it concerns.
+    std::map<std::string, Json> lines;
+    static const std::regex checked(R"re(^(OK|WARN|FAIL) +("([^"]*)"|label|page): (.*)$)re");
+    std::istringstream in(report.str());
+    for (std::string line; std::getline(in, line);)
+        if (std::smatch m; std::regex_match(line, m, checked))
+            lines[m[3].matched ? m[3].str() : "label"].push_back(
+                {{"verdict", m[1].str()}, {"text", m[4].str()}});
+
+    host::LabelSession session(file, dir.path());
+    const Json summary = session.summary();
+    for (const Json& e : summary["elements"]) {
+        SCOPED_TRACE(e["name"].get<std::string>());
+        EXPECT_EQ(e["findings"], lines[e["name"]]);
+    }
+    EXPECT_EQ(summary["findings"], lines["label"]);
+
+    const auto shown = [&](std::size_t index) {
+        return summary["elements"][index]["findings"].dump();
+    };
+    using ::testing::HasSubstr;
+    EXPECT_THAT(shown(0), HasSubstr(R"("verdict":"FAIL","text":"size: PHeight is 0 twips)"));
+    EXPECT_THAT(shown(1),
+                HasSubstr(R"("verdict":"FAIL","text":"size: PWidth is -500 twips, expecting 0)"));
+    EXPECT_THAT(shown(2), HasSubstr(R"("verdict":"FAIL","text":"size: the symbol is )"));
+    EXPECT_THAT(summary["findings"].dump(), HasSubstr(R"("verdict":"WARN","text":"stock: )"));
 }
 
 TEST(LabelSessionTest, SnapsPositionsToTenthsOfAMillimetre) {
