@@ -110,6 +110,10 @@ std::vector<RowProblem> LabelMerge::apply(const std::vector<std::string>& row) {
     for (std::size_t b = 0; b < fields.size(); ++b) {
         const FieldBinding& f = fields[b];
         const bool text = f.kind == FieldBinding::Kind::Property && iequals(f.member, "Text");
+        // In a GS1 element string "(" starts an AI: a value holding one would put data of its
+        // own choosing into the symbol, under an AI the label never named.
+        const bool elementString = text && (iequals(label_.className(f.control), "EanCode128") ||
+                                            iequals(label_.className(f.control), "GS1Code2D"));
         std::string problem;
         std::vector<std::string> values;
         for (const auto& value : f.values) {
@@ -120,6 +124,10 @@ std::vector<RowProblem> LabelMerge::apply(const std::vector<std::string>& row) {
             }
             values.push_back(field->resolve([&](const std::string& column) {
                 const std::string& v = row.at(columns_.at(column));
+                if (elementString && v.find_first_of("()") != std::string::npos)
+                    problem = "\"" + v + "\" holds a bracket, which would start an AI in " +
+                              label_.name(f.control) +
+                              "'s GS1 data; a value from data cannot hold \"(\" or \")\" there";
                 if (text) return literalText(v);
                 if (f.kind == FieldBinding::Kind::Call && v.find('^') != std::string::npos)
                     problem = "holds \"^\", which separates the values of " + f.member + "'s list";

@@ -237,6 +237,24 @@ TEST_F(SmmainMergeTest, MarkupInTheDataPrintsAsWritten) {
         EXPECT_NE(all.find(written), std::string::npos) << written << " in\n" << all;
 }
 
+// A bracket from the data in a GS1 element string would start an AI of the data's choosing:
+// the row is refused, not printed with a date or batch nobody put on the label.
+TEST_F(SmmainMergeTest, ABracketInGs1DataIsRefused) {
+    const json code = {
+        {"name", "Code"},
+        {"class", "EanCode128"},
+        {"properties", {{"PLeft", 100}, {"PTop", 200}, {"PWidth", 5000}, {"PHeight", 1400}}},
+        {"set", {{"Text", "(01)09521234543213(10)${batch}"}}}};
+    write("label.json", labelFile(json::array({code})).dump(2));
+    write("rows.csv", "batch\nAB12\nAB(17)991231\n");
+    const SmmainResult r = smmain({"print", "label.json", "--data", "rows.csv", "-o", "out.pdf"});
+    EXPECT_EQ(r.exitCode, 8);
+    EXPECT_NE(r.err.find("row 2: column \"batch\": \"AB(17)991231\" holds a bracket"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(exists("out.pdf"));
+}
+
 // A column the label reads and the data lacks refuses the run before anything prints.
 TEST_F(SmmainMergeTest, AMissingColumnIsNamed) {
     write("label.json",
