@@ -58,8 +58,14 @@ void ProgressBar::run() {
     bool shown = false;
     do {
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        writeToStandardError(
-            "\r" + line(done_.load(std::memory_order_relaxed), total_, elapsed.count()) + "\033[K");
+        const std::int64_t rows = rowsTotal_.load(std::memory_order_relaxed);
+        const std::string rowPart =
+            rows > 0 ? "  row " + std::to_string(rowsDone_.load(std::memory_order_relaxed)) + "/" +
+                           std::to_string(rows)
+                     : "";
+        writeToStandardError("\r" +
+                             line(done_.load(std::memory_order_relaxed), total_, elapsed.count()) +
+                             rowPart + "\033[K");
         shown = true;
     } while (!wake_.wait_for(lock, redrawEvery, [this] { return stop_; }));
     if (shown) writeToStandardError("\r\033[K");

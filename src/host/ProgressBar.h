@@ -29,6 +29,11 @@ public:
     void stop();
     // Labels done so far; any thread.
     void set(std::int64_t done) { done_.store(done, std::memory_order_relaxed); }
+    // Rows of data done so far, of `total`: shown after the labels; any thread.
+    void setRows(std::int64_t done, std::int64_t total) {
+        rowsTotal_.store(total, std::memory_order_relaxed);
+        rowsDone_.store(done, std::memory_order_relaxed);
+    }
 
     // The line for `done` of `total` after `seconds` (done < 0: not known).
     static std::string line(std::int64_t done, std::int64_t total, double seconds);
@@ -39,6 +44,8 @@ private:
 
     std::int64_t total_;
     std::atomic<std::int64_t> done_{-1};
+    std::atomic<std::int64_t> rowsDone_{0};
+    std::atomic<std::int64_t> rowsTotal_{0};
     std::mutex mutex_;
     std::condition_variable wake_;
     bool stop_ = false;

@@ -17,6 +17,7 @@
 #include "host/commands/SamplePage.h"
 #include "host/commands/SkipCommand.h"
 #include "host/commands/StocksCommand.h"
+#include "host/merge/MergeOptions.h"
 #include "host/serve/ServeCommand.h"
 
 #include <CLI/CLI.hpp>
@@ -56,6 +57,65 @@ std::string userDataDirectory() {
 }
 
 } // namespace
+
+// The data options as written, read into the command's MergeOptions once parsing is done, so
+// that their errors are the command's usage errors.
+struct MergeWords {
+    std::string delimiter;
+    std::string rows;
+    std::vector<std::string> where;
+    CLI::App* command = nullptr;
+};
+
+// The data options print, check and preview share; `kind` adds print's or preview's own.
+void addMergeOptions(CLI::App& command, bw::host::MergeOptions& merge, MergeWords& words,
+                     std::string_view kind) {
+    words.command = &command;
+    command.add_option("--data", merge.data,
+                       "product data: CSV with a header row naming the columns (- reads "
+                       "standard input); ${column} in the label file takes each row's value");
+    command.add_option("--delimiter", words.delimiter,
+                       "the data's delimiter: \",\" (default), \";\", \"|\" or \"tab\"");
+    command.add_option("--rows", words.rows,
+                       "only rows A-B (A-, or one row A); 1 is the first "
+                       "row after the header");
+    command
+        .add_option("--where", words.where,
+                    "only rows whose COLUMN holds VALUE exactly "
+                    "(COLUMN=VALUE, repeatable: all must hold)")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    if (kind == "print") {
+        command.add_option("--qty-column", merge.qtyColumn,
+                           "the column holding each row's number of labels (0 skips the row); "
+                           "otherwise -n labels per row");
+        command.add_option("--first-label", merge.firstLabel,
+                           "start on slot K of the first sheet (partly used stock)");
+        command.add_flag("--skip-bad-rows", merge.skipBadRows,
+                         "list the rows that cannot print and print the others, instead of "
+                         "refusing the run");
+        command.add_option("--resume-from", merge.resumeFrom,
+                           "start at row N, as a stopped run says (its counters were saved)");
+    }
+    if (kind == "preview")
+        command.add_option("--row", merge.row,
+                           "the row whose values the label shows "
+                           "(default: the first row selected)");
+}
+
+void applyMergeWords(bw::host::MergeOptions& merge, const MergeWords& words) {
+    if (!words.delimiter.empty()) merge.setDelimiter(words.delimiter);
+    if (!words.rows.empty()) merge.setRows(words.rows);
+    for (const std::string& w : words.where) merge.addWhere(w);
+    if (merge.given()) return;
+    for (std::string_view name : {"--delimiter", "--rows", "--where", "--qty-column",
+                                  "--first-label", "--skip-bad-rows", "--resume-from", "--row"})
+        if (words.command->get_option_no_throw(std::string(name)) &&
+            words.command->count(std::string(name)) > 0)
+            throw bw::host::CommandError(ExitCode::Usage, std::string(name) +
+                                                              " chooses among the rows of --data, "
+                                                              "and no --data is given");
+}
 
 int main(int argc, char** argv) {
     bw::host::TerminalHost host(std::cin, std::cerr, ::isatty(STDIN_FILENO) == 1);
@@ -102,6 +162,8 @@ int main(int argc, char** argv) {
     constexpr std::string_view dateHelp =
         "production date YYYY-MM-DD that the label's dates count from (default: today)";
     printCommand->add_option("--date", productionDate, std::string(dateHelp));
+    MergeWords printData;
+    addMergeOptions(*printCommand, print.merge, printData, "print");
 
     bw::host::SkipOptions skip;
     CLI::App* skipCommand = app.add_subcommand(
@@ -118,6 +180,8 @@ int main(int argc, char** argv) {
     previewCommand->add_option("--dpi", preview.dpi, "resolution of the picture")
         ->capture_default_str();
     previewCommand->add_option("--date", productionDate, std::string(dateHelp));
+    MergeWords previewData;
+    addMergeOptions(*previewCommand, preview.merge, previewData, "preview");
 
     bw::host::CheckOptions check;
     std::string checkPrinter;
@@ -128,6 +192,8 @@ int main(int argc, char** argv) {
                              "printer to check for instead of the file's");
     checkCommand->add_flag("--strict", check.strict, "a warning fails too");
     checkCommand->add_option("--date", productionDate, std::string(dateHelp));
+    MergeWords checkData;
+    addMergeOptions(*checkCommand, check.merge, checkData, "check");
 
     bw::host::ServeOptions serve;
     CLI::App* serveCommand = app.add_subcommand(
@@ -225,13 +291,16 @@ int main(int argc, char** argv) {
             if (triggerOption->count() > 0) print.trigger = triggerPort;
             if (!triggerSim.empty()) print.triggerSim = triggerSim;
             print.quantityGiven = quantityOption->count() > 0;
+            applyMergeWords(print.merge, printData);
             code = bw::host::PrintCommand::run(print, std::cout, std::cerr);
         } else if (skipCommand->parsed()) {
             code = bw::host::SkipCommand::run(skip, std::cout, std::cerr);
         } else if (previewCommand->parsed()) {
+            applyMergeWords(preview.merge, previewData);
             code = bw::host::PreviewCommand::run(preview, std::cout);
         } else if (checkCommand->parsed()) {
             if (!checkPrinter.empty()) check.printer = checkPrinter;
+            applyMergeWords(check.merge, checkData);
             code = bw::host::CheckCommand::run(check, std::cout);
         } else if (serveCommand->parsed()) {
             code = bw::host::ServeCommand::run(serve, std::cout, std::cerr);

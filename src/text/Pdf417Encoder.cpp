@@ -1,6 +1,7 @@
 #include "text/Pdf417Encoder.h"
 
 #include "framework/base/BarFont.h"
+#include "framework/base/LiteralText.h"
 
 #include <memory>
 #include <zint.h>
@@ -19,7 +20,9 @@ bool moduleIsSet(const zint_symbol& s, int row, int column) {
 
 } // namespace
 
-std::string encodePdf417(std::string_view data, const Pdf417Options& options) {
+std::string encodePdf417(std::string_view given, const Pdf417Options& options) {
+    // Characters held literally are encoded as the characters they stand for.
+    const std::string data = plainText(given);
     if (data.empty()) throw Pdf417Error("PDF417: no data to encode");
     if (data.size() > 4096)
         throw Pdf417Error("PDF417: " + std::to_string(data.size()) +

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -32,6 +33,8 @@ public:
                   std::vector<std::string> environment = {})
         : folder_(std::move(folder)), args_(std::move(args)), env_(std::move(environment)) {}
 
+    // Standard input is a pipe that gives `text`, then ends.
+    void pipeToStandardInput(std::string text) { input_ = std::move(text); }
     // Writes past `bytes` fail as on a full disk (the signal that would end it is ignored).
     void limitFileSize(rlim_t bytes) { fileSizeLimit_ = bytes; }
     ~SmmainProcess() {
@@ -49,8 +52,24 @@ public:
         dataHome_ = "XDG_DATA_HOME=" + (folder_ / ".data").string();
         std::vector<std::string> argv{BW_SMMAIN};
         argv.insert(argv.end(), args_.begin(), args_.end());
+        // The text goes into the pipe before the child starts (it fits the pipe's buffer), so
+        // the child reads from a real pipe and the test never writes to a closed one.
+        int pipeEnds[2] = {-1, -1};
+        if (input_) {
+            if (input_->size() > 60000 || ::pipe(pipeEnds) != 0) return;
+            for (std::size_t at = 0; at < input_->size();) {
+                const ssize_t n = ::write(pipeEnds[1], input_->data() + at, input_->size() - at);
+                if (n <= 0) break;
+                at += static_cast<std::size_t>(n);
+            }
+            ::close(pipeEnds[1]);
+        }
         pid_ = ::fork();
-        if (pid_ != 0) return;
+        if (pid_ != 0) {
+            if (input_) ::close(pipeEnds[0]);
+            return;
+        }
+        if (input_ && ::dup2(pipeEnds[0], STDIN_FILENO) < 0) ::_exit(127);
         // The child: only async-signal-safe calls until exec.
         if (::chdir(folder_.c_str()) != 0) ::_exit(127);
         if (!std::freopen(outFile.c_str(), "w", stdout) ||
@@ -120,6 +139,7 @@ private:
     std::vector<std::string> env_;
     std::string dataHome_;
     rlim_t fileSizeLimit_ = 0;
+    std::optional<std::string> input_;
     pid_t pid_ = -1;
 };
 

@@ -4,6 +4,7 @@
 
 #include "barcodes/elements/GS1Code2D.h"
 #include "framework/base/LabelDates.h"
+#include "framework/base/LiteralText.h"
 #include "framework/errorlog/Guarded.h"
 
 namespace bw {
@@ -12,8 +13,9 @@ namespace bw {
 // them a space ends a counter and is removed, and an SSCC gets its check digit.
 std::string GS1Code2D::derivedCode() const {
     std::string code = counters_.code(/*completeSSCC=*/true);
-    if (!hasDateTokens(code)) return code;
-    return expandDateTokens(code, host().productionDate(), DateTarget::Gs1).text;
+    // Characters held literally (taken from data) are data, never counters or dates.
+    if (!hasDateTokens(code)) return plainText(code);
+    return plainText(expandDateTokens(code, host().productionDate(), DateTarget::Gs1).text);
 }
 
 // Not saved: the date follows the clock, and the file keeps the token.

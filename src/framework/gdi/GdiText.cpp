@@ -27,11 +27,15 @@
 //   GetTextAlign, GetTextColor, GetBkColor, GetBkMode {}
 // Colours are COLORREF values (red in the low byte).
 //
+// A literal form of an ASCII character (framework/base/LiteralText.h) is measured and drawn as
+// that character.
+//
 // The built-in bar font (framework/base/BarFont.h) has no font file: its glyphs are module
 // patterns, measured as squares of the cell height and drawn as filled modules whose width is
 // a whole number of device dots, starting at the reference point's dot.
 
 #include "framework/base/BarFont.h"
+#include "framework/base/LiteralText.h"
 #include "framework/base/Rounding.h"
 #include "framework/base/Utf8.h"
 #include "framework/gdi/FontCatalog.h"
@@ -145,7 +149,7 @@ void measureRun(const FontScale& s, std::string_view text, int maxExtent, int* f
     }
     if (fit || partialExtents) {
         for (std::size_t pos = 0; pos < text.size();) {
-            units += face.glyph(utf8::next(text, pos)).advance;
+            units += face.glyph(plainCodePoint(utf8::next(text, pos))).advance;
             const int extent = roundToInt(double(units) * s.unitX);
             fitting = fitting && (maxExtent < 0 || extent <= maxExtent);
             fitted += fitting ? 1 : 0;
@@ -153,7 +157,7 @@ void measureRun(const FontScale& s, std::string_view text, int maxExtent, int* f
         }
     } else {
         for (std::size_t pos = 0; pos < text.size();)
-            units += face.glyph(utf8::next(text, pos)).advance;
+            units += face.glyph(plainCodePoint(utf8::next(text, pos))).advance;
     }
     if (fit) *fit = fitted;
     if (size) *size = SIZE{roundToInt(double(units) * s.unitX), s.cellHeight()};
@@ -431,7 +435,7 @@ bool TextOut(HDC hdc, int x, int y, std::string_view text) {
     glyphs.reserve(text.size());
     for (std::size_t pos = 0; pos < text.size();) {
         const char32_t cp = utf8::next(text, pos);
-        const GlyphAdvance g = s->face->glyph(cp);
+        const GlyphAdvance g = s->face->glyph(plainCodePoint(cp));
         glyphs.push_back(cairo_glyph_t{
             g.index, double(roundToInt(double(units) * s->unitX)) + double(added), 0});
         units += g.advance;

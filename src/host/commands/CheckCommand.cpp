@@ -7,6 +7,7 @@
 #include "barcodes/gs1/Gs1DateAgreement.h"
 #include "barcodes/symbols/DotPitch.h"
 #include "framework/base/CaseFold.h"
+#include "framework/base/LiteralText.h"
 #include "framework/element/Finding.h"
 #include "framework/gdi/Gdi.h"
 #include "framework/printers/CurrentPrinter.h"
@@ -15,6 +16,11 @@
 #include "host/labelfile/LabelFile.h"
 #include "host/labelfile/LabelFileError.h"
 #include "host/labelfile/PageSetUp.h"
+#include "host/merge/CsvReader.h"
+#include "host/merge/DataRows.h"
+#include "host/merge/DataSource.h"
+#include "host/merge/LabelMerge.h"
+#include "host/merge/RowSelection.h"
 #include "nutrition/panels/NutriBox.h"
 #include "nutrition/panels/RDI.h"
 #include "nutrition/panels/USNF.h"
@@ -184,11 +190,11 @@ std::vector<Finding> elementFindings(LabelFile& label, std::size_t index, HDC hd
 }
 
 // The smallest x-height of every printable element's texts.
-template <class Line>
-void checkTexts(LabelFile& label, const Line& line) {
+template <class Line, class Scope>
+void checkTexts(LabelFile& label, const Line& line, const Scope& inScope) {
     const double least = TextLegibility::minimumFor(label.largestSurface());
     for (std::size_t i = 0; i < label.controlCount(); ++i) {
-        if (label.tag(i) != "P") continue;
+        if (!inScope(i)) continue;
         const std::string who = "\"" + label.name(i) + "\"";
         const std::vector<PrintedText> texts = TextLegibility::texts(label.element(i));
         if (texts.empty()) continue;
@@ -198,8 +204,10 @@ void checkTexts(LabelFile& label, const Line& line) {
         const auto below = std::count_if(texts.begin(), texts.end(), [&](const PrintedText& t) {
             return t.xHeightMm + 1e-9 < least;
         });
-        std::string quoted = smallest->text.substr(0, 40);
-        if (quoted.size() < smallest->text.size()) quoted += "...";
+        // Characters held literally are quoted as they print.
+        const std::string printed = plainText(smallest->text);
+        std::string quoted = printed.substr(0, 40);
+        if (quoted.size() < printed.size()) quoted += "...";
         char figures[160];
         std::snprintf(figures, sizeof figures, "x-height %.2f mm (\"%s\", %s %.1f pt), ",
                       smallest->xHeightMm, quoted.c_str(), smallest->family.c_str(),
@@ -219,10 +227,11 @@ void checkTexts(LabelFile& label, const Line& line) {
 
 // The nutrition panels: values that print lawfully but look wrong (a given energy far from the
 // macronutrients', a per-portion header that names another portion).
-std::vector<std::pair<std::size_t, Finding>> nutritionFindings(LabelFile& label) {
+std::vector<std::pair<std::size_t, Finding>>
+nutritionFindings(LabelFile& label, const std::function<bool(std::size_t)>& inScope) {
     std::vector<std::pair<std::size_t, Finding>> out;
     for (std::size_t i = 0; i < label.controlCount(); ++i) {
-        if (label.tag(i) != "P") continue;
+        if (!inScope(i)) continue;
         const Element& e = label.element(i);
         const std::optional<Nutrients>* values = nullptr;
         const auto* box = dynamic_cast<const NutriBox*>(&e);
@@ -284,11 +293,12 @@ std::vector<std::pair<std::string, Finding>> dateFindings(LabelFile& label,
 
 // Ingredients lists (a text that emphasises allergens, or starts with "Ingredients") must
 // emphasise every allergen they name.
-std::vector<std::pair<std::string, Finding>> allergenFindings(LabelFile& label) {
+std::vector<std::pair<std::string, Finding>>
+allergenFindings(LabelFile& label, const std::function<bool(std::size_t)>& inScope) {
     std::vector<std::pair<std::string, Finding>> out;
     for (std::size_t i = 0; i < label.controlCount(); ++i) {
         const auto* text = dynamic_cast<const AutoText*>(&label.element(i));
-        if (label.tag(i) != "P" || !text || text->contentKind() != ATType::A_Text) continue;
+        if (!inScope(i) || !text || text->contentKind() != ATType::A_Text) continue;
         const std::string& written = text->displayText();
         const bool ingredients =
             text->EmphasiseAllergens() || iequals(written.substr(0, 11), "ingredients");
@@ -335,10 +345,58 @@ std::string CheckCommand::firstFailure(LabelFile& label, const LabelPrinter& eng
     return {};
 }
 
+void CheckCommand::report(LabelFile& label, const LabelPrinter& engine, const CheckScope& scope,
+                          const CheckLine& line) {
+    const HDC hdc = CurrentPrinter::instance().hdc();
+    const DotPitch pitch = devicePitch(hdc);
+    const std::function<bool(std::size_t)> inScope = [&](std::size_t i) {
+        return label.tag(i) == "P" &&
+               (scope.controls.empty() || (i < scope.controls.size() && scope.controls[i]));
+    };
+    if (scope.page) {
+        for (const Finding& f : paperFindings(label.page(), CurrentPrinter::instance().profile(),
+                                              CurrentPrinter::instance().settings()))
+            line(f.verdict, "label", f.check + ": " + f.detail);
+        for (const Finding& f : slotFindings(engine.geometry(), hdc, label.flip().has_value()))
+            line(f.verdict, "label", f.check + ": " + f.detail);
+    }
+    for (std::size_t i = 0; i < label.controlCount(); ++i) {
+        if (!inScope(i)) continue;
+        const std::string who = "\"" + label.name(i) + "\"";
+        for (const Finding& f : elementFindings(label, i, hdc, pitch, engine.geometry()))
+            line(f.verdict, who, f.check + ": " + f.detail);
+    }
+    if (scope.page)
+        for (const Finding& f : stockFindings(label))
+            line(f.verdict, "page", f.check + ": " + f.detail);
+    if (!scope.failuresOnly) checkTexts(label, line, inScope);
+    // A row of data is seen by no one before it prints: a panel whose figures contradict each
+    // other is refused rather than noted.
+    for (const auto& [index, f] : nutritionFindings(label, inScope))
+        line(scope.dataRow && f.verdict == Verdict::WARN ? Verdict::FAIL : f.verdict,
+             "\"" + label.name(index) + "\"", f.check + ": " + f.detail);
+    if (scope.wholeLabel) {
+        const std::vector<Gs1ElementString> pack = carriedOnPack(label);
+        // Required and exclusive pairings hold for all the carriers on a pack together.
+        if (!scope.failuresOnly)
+            for (const std::string& w : Gs1AiCheck::pairingWarnings(pack))
+                line(Verdict::WARN, "label", "GS1 pairing: " + w);
+        for (const auto& [who, f] : dateFindings(label, pack))
+            line(f.verdict, who, f.check + ": " + f.detail);
+    }
+    if (!scope.failuresOnly)
+        for (const auto& [who, f] : allergenFindings(label, inScope))
+            line(f.verdict, who, f.check + ": " + f.detail);
+}
+
 ExitCode CheckCommand::run(const CheckOptions& options, std::ostream& out) {
+    const bool withData = options.merge.given();
+    std::optional<DataSource> data;
+    if (withData) data.emplace(options.merge.data);
     std::optional<LabelFile> label;
     try {
-        label.emplace(options.file);
+        label.emplace(options.file, currentHost(),
+                      withData ? FieldMode::FromData : FieldMode::Literal);
     } catch (const LabelFileError& e) {
         throw CommandError(ExitCode::BadLabelFile, e.what());
     }
@@ -348,46 +406,47 @@ ExitCode CheckCommand::run(const CheckOptions& options, std::ostream& out) {
     const std::string printerName = options.printer.value_or(label->page().printer);
     PageSetUp::apply(engine, label->page(), label->compensation(), printerName);
     const PrinterProfile printer = CurrentPrinter::instance().profile();
-    const DotPitch pitch = devicePitch(CurrentPrinter::instance().hdc());
     out << options.file.string() << " on printer \"" << printer.name << "\" (" << printer.dpiX
         << " x " << printer.dpiY << " dpi):\n";
 
     int counts[3] = {0, 0, 0};
-    const auto line = [&](Verdict v, const std::string& who, const std::string& text) {
+    std::string prefix;
+    const CheckLine line = [&](Verdict v, const std::string& who, const std::string& text) {
         ++counts[static_cast<int>(v)];
         const std::string_view name = SymbolCheck::name(v);
-        out << name << std::string(6 - name.size(), ' ') << who << ": " << text << "\n";
+        out << name << std::string(6 - name.size(), ' ') << prefix << who << ": " << text << "\n";
     };
-    std::vector<Gs1ElementString> pack;
-    const HDC hdc = CurrentPrinter::instance().hdc();
-    for (const Finding& f :
-         paperFindings(label->page(), printer, CurrentPrinter::instance().settings()))
-        line(f.verdict, "label", f.check + ": " + f.detail);
-    for (const Finding& f : slotFindings(engine.geometry(), hdc, label->flip().has_value()))
-        line(f.verdict, "label", f.check + ": " + f.detail);
-    for (std::size_t i = 0; i < label->controlCount(); ++i) {
-        if (label->tag(i) != "P") continue;
-        const std::string who = "\"" + label->name(i) + "\"";
-        for (const Finding& f : elementFindings(*label, i, hdc, pitch, engine.geometry()))
-            line(f.verdict, who, f.check + ": " + f.detail);
-        BarcodeElement* barcode = barcodeAt(*label, i);
-        if (barcode && barcode->hasSymbol())
-            for (Gs1ElementString& e : carried(barcode->symbolFacts()))
-                pack.push_back(std::move(e));
+    if (!withData) {
+        report(*label, engine, CheckScope{}, line);
+    } else {
+        // The label's own part once; then what each row's data fills, row by row.
+        std::istream& in = data->rewind();
+        CsvReader reader = DataRows::open(in, options.merge, data->name());
+        LabelMerge merge(*label, reader.header());
+        merge.stopPreviewRedraws();
+        const RowSelection selection(options.merge, reader, 1);
+        CheckScope fixed;
+        fixed.controls.assign(label->controlCount(), true);
+        for (std::size_t i : merge.controls()) fixed.controls[i] = false;
+        fixed.wholeLabel = merge.controls().empty();
+        report(*label, engine, fixed, line);
+        CheckScope perRow{false, std::vector<bool>(label->controlCount(), false), true, true};
+        for (std::size_t i : merge.controls()) perRow.controls[i] = true;
+        CsvRow row;
+        std::uint64_t rows = 0;
+        while (DataRows::next(reader, row, data->name())) {
+            if (!selection.selects(row)) continue;
+            ++rows;
+            prefix = "row " + std::to_string(row.number) + ": ";
+            int quantity = 0;
+            for (const std::string& problem : DataRows::problems(merge, selection, row, quantity))
+                line(Verdict::FAIL, "data", problem);
+            if (!row.problem.empty()) continue; // the row never reached the label
+            report(*label, engine, perRow, line);
+        }
+        prefix.clear();
+        out << rows << " row" << (rows == 1 ? "" : "s") << " of " << data->name() << " checked\n";
     }
-    for (const Finding& f : stockFindings(*label))
-        line(f.verdict, "page", f.check + ": " + f.detail);
-    checkTexts(*label, line);
-    for (const auto& [index, f] : nutritionFindings(*label))
-        line(f.verdict, "\"" + label->name(index) + "\"", f.check + ": " + f.detail);
-    // Required and exclusive pairings hold for all the carriers on a pack together.
-    for (const std::string& w : Gs1AiCheck::pairingWarnings(pack))
-        line(Verdict::WARN, "label", "GS1 pairing: " + w);
-    for (const auto& [who, f] : dateFindings(*label, pack))
-        line(f.verdict, who, f.check + ": " + f.detail);
-    for (const auto& [who, f] : allergenFindings(*label))
-        line(f.verdict, who, f.check + ": " + f.detail);
-
     out << counts[2] << " FAIL, " << counts[1] << " WARN, " << counts[0] << " OK\n";
     const bool failed = counts[2] > 0 || (options.strict && counts[1] > 0);
     return failed ? ExitCode::CheckFailed : ExitCode::Ok;

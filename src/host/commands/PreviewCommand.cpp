@@ -5,6 +5,7 @@
 #include "host/labelfile/LabelFile.h"
 #include "host/labelfile/LabelFileError.h"
 #include "host/labelfile/PageSetUp.h"
+#include "host/merge/DataRows.h"
 #include "printing/LabelPrinter.h"
 
 #include <iostream>
@@ -19,10 +20,12 @@ ExitCode PreviewCommand::run(const PreviewOptions& options, std::ostream& out) {
                                                 std::to_string(options.dpi));
     std::optional<LabelFile> label;
     try {
-        label.emplace(options.file);
+        label.emplace(options.file, currentHost(),
+                      options.merge.given() ? FieldMode::FromData : FieldMode::Literal);
     } catch (const LabelFileError& e) {
         throw CommandError(ExitCode::BadLabelFile, e.what());
     }
+    if (options.merge.given()) DataRows::applyRow(*label, options.merge);
     if (options.prepare) options.prepare(*label);
     for (const std::string& warning : label->warnings())
         std::cerr << "smmain: warning: " << warning << "\n";

@@ -8,6 +8,7 @@
 #include "host/CommandError.h"
 #include "host/ProgressBar.h"
 #include "host/commands/CheckCommand.h"
+#include "host/commands/MergePrintCommand.h"
 #include "host/commands/SimulatedLineHost.h"
 #include "host/commands/TriggerScript.h"
 #include "host/labelfile/CounterReservation.h"
@@ -342,6 +343,7 @@ void PrintCommand::checkOutputName(const std::filesystem::path& output,
 }
 
 ExitCode PrintCommand::run(const PrintOptions& options, std::ostream& out, std::ostream& err) {
+    if (options.merge.given()) return MergePrintCommand::run(options, out, err);
     if (options.quantity > largestQuantity)
         throw CommandError(ExitCode::Usage, "at most " + std::to_string(largestQuantity) +
                                                 " labels can be printed in one run, not " +

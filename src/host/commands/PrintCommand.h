@@ -12,6 +12,7 @@
 
 #include "framework/gdi/PrinterProfile.h"
 #include "host/ExitCode.h"
+#include "host/merge/MergeOptions.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -39,6 +40,8 @@ struct PrintOptions {
     std::optional<std::filesystem::path> triggerSim;
     // Changes a program makes to the label once it is loaded, before it is used.
     std::function<void(LabelFile&)> prepare;
+    // Product data: one print request per row, `quantity` labels each unless a column says.
+    MergeOptions merge;
 };
 
 class PrintCommand {

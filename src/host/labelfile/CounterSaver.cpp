@@ -47,8 +47,10 @@ void CounterSaver::patchControl(JsonTextPatch& patch, std::size_t index) const {
 
     // The strings the run changed, under the key the file spells them with; fonts fitted to
     // the label and every other kept value stay as the file has them.
+    // A control filled from data changes its kept values row by row; the file keeps its
+    // templates, so only its Text's counters are saved.
     if (const auto properties = entry.find("properties");
-        properties != entry.end() && properties->is_object()) {
+        properties != entry.end() && properties->is_object() && !file_.hasFields(index)) {
         const Json now = file_.savedProperties(index);
         for (const auto& [key, value] : properties->items()) {
             const Json* was = findKey(before.properties, key);

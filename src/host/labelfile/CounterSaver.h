@@ -10,7 +10,8 @@
 // changed (its "set" Text with the counter tokens, its displayed text) are patched in place
 // in the text the file had when it was loaded. Every other byte stays: the layout, fitted
 // font sizes and keys only the running element knows never reach the file, and a template in
-// a text stays a template.
+// a text stays a template. A control filled from data ("${column}") saves only the counters
+// of its Text's template: its other values are the last row's, which the file never takes.
 
 #include "host/labelfile/LabelFile.h"
 

@@ -106,14 +106,14 @@ bool isPaperSetting(std::int64_t code) {
 
 } // namespace
 
-LabelFile::LabelFile(const std::filesystem::path& file, HostServices& host)
-    : path_(file), host_(host) {
+LabelFile::LabelFile(const std::filesystem::path& file, HostServices& host, FieldMode fields)
+    : path_(file), host_(host), fieldMode_(fields) {
     load(LabelFileReader::read(file));
 }
 
 LabelFile::LabelFile(std::string_view text, const std::filesystem::path& fileName,
-                     HostServices& host)
-    : path_(fileName), host_(host) {
+                     HostServices& host, FieldMode fields)
+    : path_(fileName), host_(host), fieldMode_(fields) {
     load(text);
 }
 
@@ -455,12 +455,32 @@ void LabelFile::loadControl(const JsonNode& node, std::size_t index) {
 
     // The bag, each value checked against the property of that name where there is one.
     PropertyBag bag;
+    // A field fills its property through the member, as "set" does, so it must have one.
+    const auto bindProperty = [&](const JsonNode& v, const MemberInfo* member,
+                                  FieldTemplate field) {
+        if (!member) v.fail(control->className + " has no property for a field to fill");
+        if (!member->writable) v.fail(member->name + " is read-only, so no field can fill it");
+        fields_.push_back({index,
+                           FieldBinding::Kind::Property,
+                           member->name,
+                           member->type,
+                           v.path(),
+                           {std::move(field)}});
+    };
     const auto properties = node.optionalMember("properties");
     if (properties) {
         properties->expectObject();
         for (const auto& [key, value] : properties->value().items()) {
             const JsonNode v = properties->member(key);
             const MemberInfo* member = findProperty(members, key);
+            if (std::optional<FieldTemplate> field = fieldTemplate(v)) {
+                if (field->hasFields()) {
+                    bindProperty(v, member, std::move(*field));
+                    continue;
+                }
+                bag.set(key, Variant(field->resolve({})));
+                continue;
+            }
             bag.set(key,
                     member ? memberValue(v, member->type) : memberValue(v, VariantType::Empty));
         }
@@ -495,7 +515,13 @@ void LabelFile::loadControl(const JsonNode& node, std::size_t index) {
             const MemberInfo* member = findProperty(members, key);
             if (!member) v.fail(control->className + " has no property \"" + key + "\"");
             if (!member->writable) v.fail(member->name + " is read-only");
-            const Variant converted = memberValue(v, member->type);
+            std::optional<FieldTemplate> field = fieldTemplate(v);
+            if (field && field->hasFields()) {
+                bindProperty(v, member, std::move(*field));
+                continue;
+            }
+            const Variant converted =
+                field ? Variant(field->resolve({})) : memberValue(v, member->type);
             try {
                 object.setProperty(member->name, converted);
             } catch (const std::exception& e) {
@@ -515,10 +541,28 @@ void LabelFile::loadControl(const JsonNode& node, std::size_t index) {
             const MemberInfo* m = findMethod(members, method.nonEmptyString());
             if (!m) method.fail(control->className + " has no method \"" + method.string() + "\"");
             std::vector<Variant> args;
+            FieldBinding binding{
+                index, FieldBinding::Kind::Call, m->name, VariantType::Empty, call.path(), {}};
+            bool fromData = false;
             if (const auto a = call.optionalMember("args")) {
                 a->expectArray();
-                for (std::size_t k = 0; k < a->value().size(); ++k)
-                    args.push_back(memberValue(a->element(k), VariantType::Empty));
+                for (std::size_t k = 0; k < a->value().size(); ++k) {
+                    std::optional<FieldTemplate> field = fieldTemplate(a->element(k));
+                    if (field && field->hasFields()) {
+                        fromData = true;
+                        binding.values.emplace_back(std::move(*field));
+                        continue;
+                    }
+                    args.push_back(field ? Variant(field->resolve({}))
+                                         : memberValue(a->element(k), VariantType::Empty));
+                    binding.values.emplace_back(args.back());
+                }
+            }
+            if (fromData) {
+                // Made for each row, with the row's values.
+                fields_.push_back(std::move(binding));
+                called.push_back(m->name);
+                continue;
             }
             try {
                 object.callMethod(m->name, args);
@@ -529,16 +573,21 @@ void LabelFile::loadControl(const JsonNode& node, std::size_t index) {
         }
     }
     warnAboutMissingData(node, *control, called);
+    // A control filled from data is checked row by row, once it has each row's values.
+    const bool fromData = hasFields(index);
     // A barcode that does not encode prints nothing, and an EAN with a wrong check digit prints
     // another number: neither label may leave the printer.
     if (const auto* barcode = dynamic_cast<const BarcodeElement*>(control->element);
-        barcode && barcode->CodeStatus() != 0)
+        barcode && !fromData && barcode->CodeStatus() != 0)
         node.fail(control->className + " \"" + control->name +
                   "\" cannot print its code as given: " + barcode->codeError() + " (CodeStatus " +
-                  std::to_string(barcode->CodeStatus()) + ")");
+                  std::to_string(barcode->CodeStatus()) + ")" +
+                  (node.value().dump().find("${") != std::string::npos
+                       ? "; it reads data fields (${...}), which only --data fills"
+                       : ""));
     // Nor may a label whose PDF417 symbol cannot be made: it would print without it.
     if (const auto* text = dynamic_cast<const AutoText*>(control->element);
-        text && text->contentKind() == ATType::A_PDF417 &&
+        text && !fromData && text->contentKind() == ATType::A_PDF417 &&
         !Orientation(text->orientation()).isCurve()) {
         try {
             encodePdf417(text->displayText());
@@ -548,6 +597,40 @@ void LabelFile::loadControl(const JsonNode& node, std::size_t index) {
         }
     }
     controls_.push_back(std::move(control));
+}
+
+// The template a string of a control holds, when the file is read with data; a malformed one
+// fails naming its place.
+std::optional<FieldTemplate> LabelFile::fieldTemplate(const JsonNode& value) const {
+    if (fieldMode_ != FieldMode::FromData || !value.value().is_string()) return std::nullopt;
+    const std::string& raw = value.value().get_ref<const std::string&>();
+    if (!FieldTemplate::isTemplate(raw)) return std::nullopt;
+    try {
+        return FieldTemplate(raw);
+    } catch (const FieldTemplateError& e) {
+        value.fail(e.what());
+    }
+}
+
+bool LabelFile::hasFields(std::size_t index) const {
+    return std::any_of(fields_.begin(), fields_.end(),
+                       [&](const FieldBinding& f) { return f.control == index; });
+}
+
+const FieldBinding* LabelFile::textField(std::size_t index) const {
+    for (const FieldBinding& f : fields_)
+        if (f.control == index && f.kind == FieldBinding::Kind::Property &&
+            iequals(f.member, "Text"))
+            return &f;
+    return nullptr;
+}
+
+void LabelFile::carryCounters() {
+    for (FieldBinding& f : fields_)
+        if (f.kind == FieldBinding::Kind::Property && iequals(f.member, "Text")) {
+            auto& field = std::get<FieldTemplate>(f.values.front());
+            field = FieldTemplate(field.withCounters(tokenText(*controls_.at(f.control))));
+        }
 }
 
 // A panel the file gives no values prints the samples a new panel shows (11kcal, 22kj, ...),
@@ -616,6 +699,9 @@ LabelFile::Json LabelFile::savedProperties(std::size_t index) const {
 }
 
 std::string LabelFile::savedText(std::size_t index) const {
+    if (const FieldBinding* text = textField(index))
+        return std::get<FieldTemplate>(text->values.front())
+            .withCounters(tokenText(*controls_.at(index)));
     return tokenText(*controls_.at(index));
 }
 

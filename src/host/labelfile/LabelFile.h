@@ -8,6 +8,9 @@
 // puts a control's bag, as the element saves it, and its current Text (into "set", where token
 // texts live) back into the document.
 //
+// Loaded with FieldMode::FromData (a run given product data), a string holding "${column}" is
+// a template: the property or call it is in is left for each row to set (fields()).
+//
 // Loading never writes anything. Every problem is a LabelFileError naming the file, the JSON
 // path and what was expected.
 
@@ -15,6 +18,7 @@
 #include "framework/component/Object.h"
 #include "framework/element/Element.h"
 #include "framework/platform/HostServices.h"
+#include "host/labelfile/FieldTemplate.h"
 #include "host/labelfile/LabelPage.h"
 
 #include <cstddef>
@@ -25,11 +29,30 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace bw::host {
 
 class JsonNode;
+
+// Whether the strings of a control are read as templates of data fields ("${column}").
+enum class FieldMode { Literal, FromData };
+
+// A place of a label file that takes its value from data: a property (under "properties" or
+// "set") or a method call with a field in an argument. Loading leaves it unset (the call
+// unmade); a row of data sets it through the property, or makes the call, as "set" and
+// "calls" do.
+struct FieldBinding {
+    enum class Kind { Property, Call };
+    std::size_t control = 0;
+    Kind kind = Kind::Property;
+    std::string member;                    // as the element spells it
+    VariantType type = VariantType::Empty; // a property's type
+    std::string path;                      // where the file has it: "$.controls[2].set.Text"
+    // A property: its one template. A call: its arguments, a template for each string.
+    std::vector<std::variant<Variant, FieldTemplate>> values;
+};
 
 class LabelFile {
 public:
@@ -41,9 +64,11 @@ public:
     static constexpr int formatVersion = 1;
 
     // Reads and loads `file`; `fileName` names it in errors when the text comes from elsewhere.
-    explicit LabelFile(const std::filesystem::path& file, HostServices& host = currentHost());
+    // With FieldMode::FromData, every string holding "${" is a template (see FieldBinding).
+    explicit LabelFile(const std::filesystem::path& file, HostServices& host = currentHost(),
+                       FieldMode fields = FieldMode::Literal);
     LabelFile(std::string_view text, const std::filesystem::path& fileName,
-              HostServices& host = currentHost());
+              HostServices& host = currentHost(), FieldMode fields = FieldMode::Literal);
     ~LabelFile();
     LabelFile(const LabelFile&) = delete;
     LabelFile& operator=(const LabelFile&) = delete;
@@ -65,6 +90,13 @@ public:
     Object& object(std::size_t index);
     Element& element(std::size_t index);
 
+    // The places that take their values from data, in file order; none without FromData.
+    const std::vector<FieldBinding>& fields() const { return fields_; }
+    bool hasFields(std::size_t index) const;
+    // The counters a row advanced go back into the templates of the controls' Text, so the
+    // next row's text continues them.
+    void carryCounters();
+
     // Element events go here; none when empty.
     void setEventListener(EventListener listener) { listener_ = std::move(listener); }
 
@@ -83,7 +115,8 @@ public:
     // save would write, to be tried before it is.
     std::string textWithCapture(std::size_t index) const;
     // What a save would write for the control at `index`: its bag as its element saves it
-    // now, and its text with its counter tokens (what goes under "set" as Text).
+    // now, and its text with its counter tokens (what goes under "set" as Text); for a Text
+    // from data, its template with the counters as they are now.
     Json savedProperties(std::size_t index) const;
     std::string savedText(std::size_t index) const;
     // The text the file held when it was loaded, byte for byte.
@@ -109,6 +142,8 @@ private:
     void dispatch(std::size_t index, std::string_view event);
     static std::string tokenText(const Control& control);
     void captureInto(Json& document, std::size_t index) const;
+    std::optional<FieldTemplate> fieldTemplate(const JsonNode& value) const;
+    const FieldBinding* textField(std::size_t index) const;
     void warnAboutMissingData(const JsonNode& node, const Control& control,
                               const std::vector<std::string>& calls);
 
@@ -123,6 +158,8 @@ private:
     std::optional<LabelTrigger> trigger_;
     std::optional<double> largestSurface_;
     std::vector<std::unique_ptr<Control>> controls_;
+    FieldMode fieldMode_ = FieldMode::Literal;
+    std::vector<FieldBinding> fields_;
     EventListener listener_;
     std::vector<std::string> warnings_;
     std::vector<std::string> stockOverrides_;

@@ -7,7 +7,8 @@
 
 namespace bw::host {
 
-LockedLabelFile::LockedLabelFile(const std::filesystem::path& file, std::ostream& err) {
+LockedLabelFile::LockedLabelFile(const std::filesystem::path& file, std::ostream& err,
+                                 FieldMode fields) {
     try {
         lock_.emplace(file, [&] {
             err << "smmain: waiting for another smmain that prints " << file.string() << "\n";
@@ -16,7 +17,7 @@ LockedLabelFile::LockedLabelFile(const std::filesystem::path& file, std::ostream
         throw CommandError(ExitCode::BadLabelFile, e.what());
     }
     try {
-        label_.emplace(file);
+        label_.emplace(file, currentHost(), fields);
     } catch (const LabelFileError& e) {
         throw CommandError(ExitCode::BadLabelFile, e.what());
     }

@@ -15,7 +15,8 @@ namespace bw::host {
 class LockedLabelFile {
 public:
     // `err` hears once that the command waits for another run of the file.
-    LockedLabelFile(const std::filesystem::path& file, std::ostream& err);
+    LockedLabelFile(const std::filesystem::path& file, std::ostream& err,
+                    FieldMode fields = FieldMode::Literal);
     LabelFile& label() { return *label_; }
 
 private:

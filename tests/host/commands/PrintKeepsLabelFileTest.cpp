@@ -46,9 +46,15 @@ TEST(PrintKeepsLabelFileTest, EveryExampleChangesOnlyItsCounterTexts) {
         SCOPED_TRACE(name);
         const std::filesystem::path file = dir.path() / "examples" / name;
         const std::string before = fileText(file);
+        std::vector<std::string> args{"print", "examples/" + name, "-n",     "3",
+                                      "-o",    "out.pdf",          "--quiet"};
+        // A label filled from product data prints with the data beside it, of the same name.
+        if (const std::filesystem::path data =
+                std::filesystem::path(file).replace_extension(".csv");
+            std::filesystem::exists(data))
+            args.insert(args.end(), {"--data", "examples/" + data.filename().string()});
         const SmmainResult r =
-            SmmainProcess(dir.path(),
-                          {"print", "examples/" + name, "-n", "3", "-o", "out.pdf", "--quiet"},
+            SmmainProcess(dir.path(), args,
                           {"BWCTRLS_REGISTRY=" + (dir.path() / "registry").string()})
                 .run();
         ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -60,7 +66,7 @@ TEST(PrintKeepsLabelFileTest, EveryExampleChangesOnlyItsCounterTexts) {
             EXPECT_TRUE(
                 std::regex_search(path, std::regex(R"(\.(set\.Text|properties\.(text|code))$)")))
                 << path << " changed";
-        const bool counts = before.find("[+]") != std::string::npos;
+        const bool counts = before.find("[+") != std::string::npos;
         EXPECT_EQ(!changed.empty(), counts) << "a counter moves, nothing else does";
     }
 }
