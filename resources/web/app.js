@@ -763,6 +763,53 @@ document.addEventListener('keydown', (event) => {
   }
 });
 
+// ---- Product data: the label as a row fills it ------------------------------------------
+
+function showData(d) {
+  const select = $('data-file');
+  select.replaceChildren(new Option('(none: the label as written)', ''));
+  for (const name of d.files) select.append(new Option(name, name));
+  select.value = d.file || '';
+  $('data-rows').hidden = !d.file;
+  $('data-row').value = d.row || 1;
+  $('data-count').textContent = d.rows === undefined ? '' :
+    'of ' + d.rows + (d.rows >= 100000 ? '+' : '') + ' rows';
+  const table = $('data-values');
+  table.replaceChildren();
+  if (d.columns && d.values) {
+    for (let i = 0; i < d.columns.length; ++i) {
+      const row = table.insertRow();
+      row.insertCell().textContent = d.columns[i];
+      row.insertCell().textContent = d.values[i];
+    }
+  }
+  const error = $('data-error');
+  error.hidden = !d.problem;
+  error.textContent = d.problem || '';
+}
+
+async function loadData() {
+  const r = await api('GET', '/api/data');
+  if (r.ok) showData(r.json);
+}
+
+async function previewRow(file, row) {
+  const r = await api('POST', '/api/data', { file, row: file ? row : 0 });
+  const error = $('data-error');
+  if (r.ok) {
+    showData(r.json);
+    await refresh();
+  } else if (!serverGone(r)) {
+    error.textContent = r.json.error; // the row's own problem: the label stays as it was
+    error.hidden = false;
+  }
+}
+
+function stepRow(by) {
+  const row = Math.max(1, (numberOf($('data-row').value) || 1) + by);
+  previewRow($('data-file').value, row);
+}
+
 // ---- Printing the file as saved --------------------------------------------------------
 
 async function openPrint() {
@@ -898,6 +945,10 @@ $('canvas').addEventListener('pointerdown', (event) => {
   if (event.target === $('preview')) select(null);
 });
 
+$('data-file').addEventListener('change', (event) => previewRow(event.target.value, 1));
+$('data-row').addEventListener('change', () => stepRow(0));
+$('data-prev').addEventListener('click', () => stepRow(-1));
+$('data-next').addEventListener('click', () => stepRow(1));
 $('print-open').addEventListener('click', openPrint);
 $('print-close').addEventListener('click', () => { $('print-bar').hidden = true; });
 $('print-start').addEventListener('click', startPrint);
@@ -941,6 +992,7 @@ async function start() {
                                                  api('GET', '/api/fonts')]);
   if (families.ok) fonts = families.json.families;
   if (classes.ok) showPalette(classes.json.elements);
+  await loadData();
   poll();
 }
 

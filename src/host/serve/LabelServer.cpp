@@ -414,6 +414,24 @@ private:
                              return out;
                          });
                      });
+        // Product data for the previews: a file beside the label and one of its rows.
+        server_.Get("/api/data", [this](const httplib::Request& req, httplib::Response& res) {
+            json(res, [&] { return session(req).data(); });
+        });
+        server_.Post("/api/data", [this](const httplib::Request& req, httplib::Response& res) {
+            json(res, [&] {
+                const Json b = body(req);
+                const auto file = b.find("file");
+                const auto row = b.find("row");
+                if (file == b.end() || !file->is_string())
+                    throw RequestError(400, "file is a data file's name, or empty for none");
+                if (row != b.end() && !row->is_number_unsigned())
+                    throw RequestError(400, "row is a row's number, from 1 (0: none)");
+                session(req).previewData(file->get<std::string>(),
+                                         row == b.end() ? 0 : row->get<std::uint64_t>());
+                return session(req).data();
+            });
+        });
         // Printing the file as saved, through smmain print itself.
         server_.Get("/api/printers", [this](const httplib::Request&, httplib::Response& res) {
             json(res, [&] { return LabelSession::printers(); });

@@ -21,6 +21,9 @@
 #include "host/labelfile/LabelFileReader.h"
 #include "host/labelfile/MemberValues.h"
 #include "host/labelfile/PageSetUp.h"
+#include "host/merge/CsvReader.h"
+#include "host/merge/DataRows.h"
+#include "host/merge/MergeOptions.h"
 #include "host/serve/RequestError.h"
 #include "library/PropertyGuide.h"
 #include "nutrition/rules/Nutrients.h"
@@ -586,8 +589,12 @@ std::string LabelSession::picture(int dpi) {
         throw RequestError(422, "a picture of this label at " + std::to_string(dpi) +
                                     " dpi would be too large to draw here; ask for fewer dpi");
     const std::filesystem::path png = workFolder_ / "label.png";
+    // With a row of product data chosen, the label as that row fills it.
+    const std::unique_ptr<LabelFile> filled =
+        dataFile_.empty() || dataRow_ == 0 ? nullptr : filledLabel();
     try {
-        LabelPicture::write(*loaded_->label, loaded_->engine.geometry().recordingWindow, dpi, png);
+        LabelPicture::write(filled ? *filled : *loaded_->label,
+                            loaded_->engine.geometry().recordingWindow, dpi, png);
     } catch (const CommandError& e) {
         throw RequestError(500, e.what());
     }
@@ -608,6 +615,111 @@ std::string LabelSession::ruler(bool across, double length, int width, int heigh
         throw RequestError(e.code() == ExitCode::Usage ? 400 : 500, e.what());
     }
     return readBytes(options.output);
+}
+
+namespace {
+
+bool dataFileName(const std::filesystem::path& name) {
+    std::string ending = name.extension().string();
+    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ending == ".csv" || ending == ".tsv" || ending == ".txt";
+}
+
+// The delimiter of a data file: tab for .tsv, else whichever of , ; tab | its header holds most.
+char delimiterOf(const std::filesystem::path& file) {
+    if (file.extension() == ".tsv") return '\t';
+    std::ifstream in(file, std::ios::binary);
+    std::string header;
+    std::getline(in, header);
+    char best = ',';
+    std::ptrdiff_t most = 0;
+    for (const char c : {',', ';', '\t', '|'})
+        if (const auto n = std::count(header.begin(), header.end(), c); n > most) {
+            most = n;
+            best = c;
+        }
+    return best;
+}
+
+} // namespace
+
+std::filesystem::path LabelSession::dataPath(const std::string& name) const {
+    const std::filesystem::path plain(name);
+    const std::filesystem::path path = file_.parent_path() / plain;
+    std::error_code ec;
+    // A name only, of a regular file beside the label: no path reaches elsewhere, and no
+    // pipe or device is ever opened.
+    if (name.empty() || plain.has_parent_path() || name == "." || name == ".." ||
+        !dataFileName(plain) ||
+        !std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec)))
+        throw RequestError(422, "\"" + name +
+                                    "\" is not a data file (.csv, .tsv, .txt) in the "
+                                    "label's folder");
+    return path;
+}
+
+LabelSession::Json LabelSession::data() const {
+    Json files = Json::array();
+    std::error_code ec;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(file_.parent_path(), ec))
+        if (entry.is_regular_file(ec) && dataFileName(entry.path().filename()))
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& n : names) files.push_back(n);
+    Json out{{"files", std::move(files)}, {"file", dataFile_}, {"row", dataRow_}};
+    if (dataFile_.empty()) return out;
+    try {
+        std::ifstream in(dataPath(dataFile_), std::ios::binary);
+        CsvReader reader(in, delimiterOf(dataPath(dataFile_)));
+        out["columns"] = reader.header();
+        CsvRow row;
+        std::uint64_t rows = 0;
+        while (rows < mostRowsCounted && reader.next(row)) {
+            ++rows;
+            if (row.number == dataRow_) out["values"] = row.fields;
+        }
+        out["rows"] = rows;
+    } catch (const std::exception& e) {
+        out["problem"] = e.what();
+    }
+    return out;
+}
+
+void LabelSession::previewData(const std::string& file, std::uint64_t row) {
+    if (file.empty()) {
+        dataFile_.clear();
+        dataRow_ = 0;
+        ++revision_;
+        return;
+    }
+    dataPath(file);
+    const std::string fileBefore = std::exchange(dataFile_, file);
+    const std::uint64_t rowBefore = std::exchange(dataRow_, row);
+    try {
+        if (row != 0) filledLabel(); // the row must be there and its values must fit
+    } catch (...) {
+        dataFile_ = fileBefore;
+        dataRow_ = rowBefore;
+        throw;
+    }
+    ++revision_;
+}
+
+std::unique_ptr<LabelFile> LabelSession::filledLabel() const {
+    const std::filesystem::path path = dataPath(dataFile_);
+    try {
+        auto filled = std::make_unique<LabelFile>(std::string_view(loaded_->label->text()), file_,
+                                                  currentHost(), FieldMode::FromData);
+        MergeOptions options;
+        options.data = path.string();
+        options.delimiter = delimiterOf(path);
+        options.row = dataRow_;
+        DataRows::applyRow(*filled, options);
+        return filled;
+    } catch (const std::runtime_error& e) { // CommandError, LabelFileError
+        throw RequestError(422, e.what());
+    }
 }
 
 LabelSession::Json LabelSession::printers() {

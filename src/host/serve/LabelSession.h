@@ -95,6 +95,16 @@ public:
     // the ruler does not take.
     std::string ruler(bool across, double length, int width, int height);
 
+    // Product data beside the label for the previews: {"files": the data files of the label's
+    // folder, "file", "row" (0: the label as written), "rows" (counted up to mostRowsCounted),
+    // "columns", "values" (the row's)}.
+    static constexpr std::uint64_t mostRowsCounted = 100000;
+    Json data() const;
+    // Pictures show the label filled from row `row` of `file`, a data file of the label's
+    // folder ("" or row 0: the label as written). Throws RequestError 422 for a file that is
+    // not one, a row it does not have, or values the label cannot take (their words).
+    void previewData(const std::string& file, std::uint64_t row);
+
     // The printers a run can go to, as smmain printers lists them: {"printers": [{"name",
     // "format", "dpi"}], "current"}.
     static Json printers();
@@ -175,6 +185,13 @@ private:
     std::string diskText_; // the file's text as last loaded or saved here
     std::uint64_t revision_ = 1;
     std::unique_ptr<PrintJob> job_;
+    std::string dataFile_;      // a name in the label's folder; empty: none
+    std::uint64_t dataRow_ = 0; // 0: the label as written
+    // The path of a data file of the label's folder; throws RequestError 422 for a name that is
+    // not a regular file there.
+    std::filesystem::path dataPath(const std::string& name) const;
+    // The label filled from the previewed row, loaded apart from the one the page edits.
+    std::unique_ptr<LabelFile> filledLabel() const;
     std::vector<std::string> undo_; // document texts before each change, the latest last
     std::vector<std::string> redo_;
     bool unsaved_ = false;

@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
 
 namespace bw::test {
@@ -384,6 +385,39 @@ TEST_F(SmmainServeTest, APrintRunFromThePageIsTheCommandsOwn) {
         << run.dump();
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "food-label.pdf"));
     EXPECT_EQ(onDisk()["controls"][lotNumber]["set"]["Text"], "Lot [+]0042");
+}
+
+// The row picker: the pictures show the label as a row of product data beside it fills it; the
+// label the page edits keeps its templates, and only data files of its folder are read.
+TEST_F(SmmainServeTest, PicturesShowTheLabelAsARowFillsIt) {
+    ASSERT_NE(port, 0) << fileText(dir.path() / ".smmain.err");
+    std::ofstream(dir.path() / "products.csv") << "name;weight\nMuesli;500 g\nPorridge;1 kg\n";
+    ASSERT_EQ(post("/api/elements/0/property", {{"name", "Text"}, {"value", "${name}"}}).status,
+              200);
+    const Json none = json(get("/api/data"));
+    EXPECT_EQ(none["files"], Json::array({"products.csv"}));
+    const std::string asWritten = get("/api/picture.png?dpi=96").body;
+
+    const HttpAnswer first = post("/api/data", {{"file", "products.csv"}, {"row", 1}});
+    ASSERT_EQ(first.status, 200) << first.body;
+    EXPECT_EQ(json(first)["rows"], 2);
+    EXPECT_EQ(json(first)["columns"], Json::array({"name", "weight"}));
+    EXPECT_EQ(json(first)["values"], Json::array({"Muesli", "500 g"}));
+    const std::string muesli = get("/api/picture.png?dpi=96").body;
+    ASSERT_EQ(post("/api/data", {{"file", "products.csv"}, {"row", 2}}).status, 200);
+    const std::string porridge = get("/api/picture.png?dpi=96").body;
+    EXPECT_NE(muesli, asWritten);
+    EXPECT_NE(muesli, porridge);
+    const std::string edited = json(get("/api/elements/0")).dump();
+    EXPECT_EQ(edited.find("Muesli"), std::string::npos);
+    EXPECT_NE(edited.find("${name}"), std::string::npos);
+
+    EXPECT_EQ(post("/api/data", {{"file", "products.csv"}, {"row", 3}}).status, 422);
+    ::mkfifo((dir.path() / "pipe.csv").c_str(), 0600);
+    for (const char* name : {"../products.csv", "pipe.csv", "food-label.json", "none.csv"})
+        EXPECT_EQ(post("/api/data", {{"file", name}, {"row", 1}}).status, 422) << name;
+    ASSERT_EQ(post("/api/data", {{"file", ""}}).status, 200);
+    EXPECT_EQ(get("/api/picture.png?dpi=96").body, asWritten);
 }
 
 TEST_F(SmmainServeTest, ASaveWhileTheFileIsPrintedIsRefusedNotKeptWaiting) {
