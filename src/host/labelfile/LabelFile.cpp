@@ -525,7 +525,8 @@ void LabelFile::loadControl(const JsonNode& node, std::size_t index) {
             try {
                 object.setProperty(member->name, converted);
             } catch (const std::exception& e) {
-                v.fail(std::string("setting ") + member->name + " failed: " + e.what());
+                v.fail(std::string("setting ") + member->name + " failed: " + e.what() +
+                       dataFieldsHint(v));
             }
         }
     }
@@ -567,7 +568,7 @@ void LabelFile::loadControl(const JsonNode& node, std::size_t index) {
             try {
                 object.callMethod(m->name, args);
             } catch (const std::exception& e) {
-                call.fail(m->name + " failed: " + e.what());
+                call.fail(m->name + " failed: " + e.what() + dataFieldsHint(call));
             }
             called.push_back(m->name);
         }
@@ -581,10 +582,7 @@ void LabelFile::loadControl(const JsonNode& node, std::size_t index) {
         barcode && !fromData && barcode->CodeStatus() != 0)
         node.fail(control->className + " \"" + control->name +
                   "\" cannot print its code as given: " + barcode->codeError() + " (CodeStatus " +
-                  std::to_string(barcode->CodeStatus()) + ")" +
-                  (node.value().dump().find("${") != std::string::npos
-                       ? "; it reads data fields (${...}), which only --data fills"
-                       : ""));
+                  std::to_string(barcode->CodeStatus()) + ")" + dataFieldsHint(node));
     // Nor may a label whose PDF417 symbol cannot be made: it would print without it.
     if (const auto* text = dynamic_cast<const AutoText*>(control->element);
         text && !fromData && text->contentKind() == ATType::A_PDF417 &&
@@ -597,6 +595,13 @@ void LabelFile::loadControl(const JsonNode& node, std::size_t index) {
         }
     }
     controls_.push_back(std::move(control));
+}
+
+// Why a value holding data fields fails when the file is read without data.
+std::string LabelFile::dataFieldsHint(const JsonNode& node) const {
+    if (fieldMode_ == FieldMode::FromData || node.value().dump().find("${") == std::string::npos)
+        return {};
+    return "; it reads data fields (${...}), which only --data fills";
 }
 
 // The template a string of a control holds, when the file is read with data; a malformed one

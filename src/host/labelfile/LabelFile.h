@@ -159,6 +159,7 @@ private:
     std::optional<double> largestSurface_;
     std::vector<std::unique_ptr<Control>> controls_;
     FieldMode fieldMode_ = FieldMode::Literal;
+    std::string dataFieldsHint(const JsonNode& node) const;
     std::vector<FieldBinding> fields_;
     EventListener listener_;
     std::vector<std::string> warnings_;
