@@ -336,13 +336,55 @@ function showSheet() {
     ' x ' + mm(s.pitchY) + ' mm';
 }
 
+// ---- Label stocks by name ---------------------------------------------------------------
+
+let stockList = [];
+
+async function loadStocks() {
+  const r = await api('GET', '/api/stocks');
+  if (!r.ok) return;
+  stockList = r.json.stocks;
+  showStocks(r.json.stock);
+}
+
+function showStocks(current) {
+  const words = $('stock-search').value.toLowerCase().split(/\s+/).filter(Boolean);
+  const list = $('stock-list');
+  list.replaceChildren();
+  for (const s of stockList) {
+    const text = (s.name + ' ' + s.geometry).toLowerCase();
+    if (!words.every((w) => text.includes(w))) continue;
+    const option = new Option(s.name + ' - ' + s.geometry, s.name);
+    option.title = s.geometry;
+    list.append(option);
+  }
+  if (current) list.value = current;
+}
+
+async function useStock() {
+  const name = $('stock-list').value;
+  const error = $('stock-error');
+  if (!name) return;
+  const r = await api('POST', '/api/stock', { stock: name });
+  if (r.ok) {
+    error.hidden = true;
+    showLabel(r.json.label);
+  } else if (!serverGone(r)) {
+    error.textContent = r.json.error;
+    error.hidden = false;
+  }
+}
+
 function setView(name) {
   view = name;
   $('label-view').hidden = name !== 'label';
   $('sheet-view').hidden = name !== 'sheet';
   $('view-label').classList.toggle('on', name === 'label');
   $('view-sheet').classList.toggle('on', name === 'sheet');
-  if (name === 'sheet') showSheet();
+  if (name === 'sheet') {
+    showSheet();
+    if (!stockList.length) loadStocks();
+  }
 }
 
 // ---- The selected element ------------------------------------------------------------------
@@ -949,6 +991,9 @@ $('data-file').addEventListener('change', (event) => previewRow(event.target.val
 $('data-row').addEventListener('change', () => stepRow(0));
 $('data-prev').addEventListener('click', () => stepRow(-1));
 $('data-next').addEventListener('click', () => stepRow(1));
+$('stock-search').addEventListener('input', () => showStocks(null));
+$('stock-use').addEventListener('click', useStock);
+$('stock-list').addEventListener('dblclick', useStock);
 $('print-open').addEventListener('click', openPrint);
 $('print-close').addEventListener('click', () => { $('print-bar').hidden = true; });
 $('print-start').addEventListener('click', startPrint);

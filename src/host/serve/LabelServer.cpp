@@ -432,6 +432,20 @@ private:
                 return session(req).data();
             });
         });
+        // The label stocks, and the label's sheet made one of them.
+        server_.Get("/api/stocks", [this](const httplib::Request& req, httplib::Response& res) {
+            json(res, [&] { return session(req).stocks(); });
+        });
+        server_.Post("/api/stock", [this](const httplib::Request& req, httplib::Response& res) {
+            json(res, [&] {
+                const Json b = body(req);
+                const auto name = b.find("stock");
+                if (name == b.end() || !name->is_string())
+                    throw RequestError(400, "stock is a stock's name");
+                session(req).useStock(name->get<std::string>());
+                return Json{{"label", session(req).summary()}};
+            });
+        });
         // Printing the file as saved, through smmain print itself.
         server_.Get("/api/printers", [this](const httplib::Request&, httplib::Response& res) {
             json(res, [&] { return LabelSession::printers(); });

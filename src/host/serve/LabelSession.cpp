@@ -21,6 +21,7 @@
 #include "host/labelfile/LabelFileReader.h"
 #include "host/labelfile/MemberValues.h"
 #include "host/labelfile/PageSetUp.h"
+#include "host/labelfile/StockCatalogue.h"
 #include "host/merge/CsvReader.h"
 #include "host/merge/DataRows.h"
 #include "host/merge/MergeOptions.h"
@@ -354,11 +355,17 @@ void LabelSession::remember(std::string before) {
 }
 
 void LabelSession::editControls(const std::function<void(Json& controls)>& edit) {
+    editDocument([&](Json& document) {
+        Json& controls = document["controls"];
+        if (!controls.is_array()) controls = Json::array();
+        edit(controls);
+    });
+}
+
+void LabelSession::editDocument(const std::function<void(Json& document)>& edit) {
     std::string before = loaded_->label->text();
     Json document = parseStrictJson(before);
-    Json& controls = document["controls"];
-    if (!controls.is_array()) controls = Json::array();
-    edit(controls);
+    edit(document);
     std::unique_ptr<Loaded> next;
     try {
         next = load(document.dump(2) + "\n");
@@ -720,6 +727,30 @@ std::unique_ptr<LabelFile> LabelSession::filledLabel() const {
     } catch (const std::runtime_error& e) { // CommandError, LabelFileError
         throw RequestError(422, e.what());
     }
+}
+
+LabelSession::Json LabelSession::stocks() const {
+    Json list = Json::array();
+    for (const Stock& stock : StockCatalogue::builtIn().stocks())
+        list.push_back(
+            {{"name", stock.name}, {"paper", stock.paper}, {"geometry", stock.geometry()}});
+    return Json{{"stocks", std::move(list)}, {"stock", loaded_->label->page().stock}};
+}
+
+void LabelSession::useStock(const std::string& name) {
+    const Stock* stock = StockCatalogue::builtIn().find(name);
+    if (!stock) throw RequestError(422, "no stock is named \"" + name + "\"");
+    editDocument([&](Json& document) {
+        Json& page = document["page"];
+        if (!page.is_object()) page = Json::object();
+        // The stock gives these; a figure left in the page would win over it.
+        for (const char* key : {"across", "down", "firstTop", "firstLeft", "hPitch", "vPitch",
+                                "unit", "paper", "labelWidth", "paperWidth", "paperHeight"})
+            page.erase(key);
+        // A continuous roll takes the label's length from the page.
+        if (!stock->continuous()) page.erase("labelHeight");
+        page["stock"] = stock->name;
+    });
 }
 
 LabelSession::Json LabelSession::printers() {

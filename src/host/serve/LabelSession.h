@@ -105,6 +105,14 @@ public:
     // not one, a row it does not have, or values the label cannot take (their words).
     void previewData(const std::string& file, std::uint64_t row);
 
+    // The label stocks of the catalogue: {"stocks": [{"name", "paper", "geometry"}], "stock":
+    // the one the label names, or ""}.
+    Json stocks() const;
+    // The label's sheet becomes the stock `name`: the page names it and leaves out the figures
+    // the stock gives (the printer stays), undoable as any change. Throws RequestError 422 for
+    // a stock the catalogue does not have.
+    void useStock(const std::string& name);
+
     // The printers a run can go to, as smmain printers lists them: {"printers": [{"name",
     // "format", "dpi"}], "current"}.
     static Json printers();
@@ -164,6 +172,8 @@ private:
     // The controls of the document changed by `edit`, loaded; throws RequestError 422 with
     // the loader's words when the result would not load, leaving the label as it was.
     void editControls(const std::function<void(Json& controls)>& edit);
+    // The same for the whole document.
+    void editDocument(const std::function<void(Json& document)>& edit);
     // Goes to `text` from the undo or redo list, putting the present on the other.
     void goTo(std::vector<std::string>& from, std::vector<std::string>& to);
     // The top-left corner, in twips, of the first place on the label where a box of this

@@ -420,6 +420,26 @@ TEST_F(SmmainServeTest, PicturesShowTheLabelAsARowFillsIt) {
     EXPECT_EQ(get("/api/picture.png?dpi=96").body, asWritten);
 }
 
+// A stock picked by name lays out the sheet; the change is undoable and saved as the name.
+TEST_F(SmmainServeTest, AStockByNameLaysOutTheSheet) {
+    ASSERT_NE(port, 0) << fileText(dir.path() / ".smmain.err");
+    const Json stocks = json(get("/api/stocks"));
+    EXPECT_EQ(stocks["stock"], "");
+    EXPECT_GT(stocks["stocks"].size(), 10u);
+    EXPECT_EQ(post("/api/stock", {{"stock", "A4 99x99"}}).status, 422);
+    const HttpAnswer used = post("/api/stock", {{"stock", "a4 3x8"}});
+    ASSERT_EQ(used.status, 200) << used.body;
+    const Json sheet = json(used)["label"]["sheet"];
+    EXPECT_EQ(sheet["across"], 3);
+    EXPECT_EQ(sheet["down"], 8);
+    ASSERT_EQ(post("/api/save", Json::object()).status, 200);
+    EXPECT_EQ(onDisk()["page"]["stock"], "A4 3x8");
+    EXPECT_FALSE(onDisk()["page"].contains("across"));
+    EXPECT_EQ(onDisk()["page"]["printer"], "PDF");
+    ASSERT_EQ(post("/api/undo", Json::object()).status, 200);
+    EXPECT_EQ(json(get("/api/label"))["sheet"]["across"], 2);
+}
+
 TEST_F(SmmainServeTest, ASaveWhileTheFileIsPrintedIsRefusedNotKeptWaiting) {
     ASSERT_NE(port, 0) << fileText(dir.path() / ".smmain.err");
     ASSERT_EQ(post("/api/elements/3/property", {{"name", "Text"}, {"value", "Lot 7"}}).status, 200);
