@@ -96,7 +96,10 @@ function showLabel(summary) {
   showBoxes();
   showList();
   fillFindings($('label-findings'), summary.findings);
-  if (view === 'sheet') showSheet();
+  if (view === 'sheet') {
+    showSheet();
+    showPageForm();
+  }
   if (selected !== null && selected >= summary.elements.length) select(null);
 }
 
@@ -336,6 +339,79 @@ function showSheet() {
     ' x ' + mm(s.pitchY) + ' mm';
 }
 
+// ---- The sheet and the label's size --------------------------------------------------------
+
+// The page settings a label file holds, as a person names them.
+const PAGE_FIELDS = [
+  ['printer', 'Printer', 'printer'],
+  ['unit', 'Unit', [[6, 'mm'], [5, 'inches'], [7, 'cm']]],
+  ['paper', 'Paper', [[0, 'the printer\'s own'], [1, 'A4'], [5, 'Letter'], [2, 'Legal'],
+                      [3, 'custom (the pitches, or paper width and height)']]],
+  ['orientation', 'Orientation', [[1, 'portrait'], [2, 'landscape']]],
+  ['across', 'Labels across', 'number'], ['down', 'Labels down', 'number'],
+  ['labelWidth', 'Label width', 'number'], ['labelHeight', 'Label height', 'number'],
+  ['hPitch', 'Pitch across', 'number'], ['vPitch', 'Pitch down', 'number'],
+  ['firstLeft', 'First label from the left', 'number'],
+  ['firstTop', 'First label from the top', 'number'],
+  ['stock', 'Stock (its figures, unless given here)', 'stock'],
+];
+let printerNames = null;
+
+async function showPageForm() {
+  if (printerNames === null) {
+    const r = await api('GET', '/api/printers');
+    printerNames = r.ok ? r.json.printers.map((p) => p.name) : [];
+  }
+  const page = label.page || {};
+  const fields = $('page-fields');
+  if (document.activeElement && fields.contains(document.activeElement)) return;
+  fields.replaceChildren();
+  for (const [key, name, kind] of PAGE_FIELDS) {
+    const row = document.createElement('label');
+    row.className = 'page-field';
+    row.append(name + ' ');
+    let input;
+    if (kind === 'printer' || Array.isArray(kind)) {
+      input = document.createElement('select');
+      const choices = kind === 'printer' ? printerNames.map((n) => [n, n]) : kind;
+      if (page[key] === undefined) input.append(new Option('(not given)', ''));
+      for (const [value, text] of choices) input.append(new Option(text, value));
+      input.value = page[key] === undefined ? '' : String(page[key]);
+    } else {
+      input = document.createElement('input');
+      input.type = 'text';
+      input.value = page[key] === undefined ? '' : String(page[key]);
+      if (kind === 'number') input.inputMode = 'decimal';
+      if (kind === 'stock') input.readOnly = true;
+    }
+    input.id = 'page-' + key;
+    input.addEventListener('change', () => setPage(key, kind, input.value));
+    row.append(input);
+    fields.append(row);
+  }
+}
+
+async function setPage(key, kind, text) {
+  const error = $('page-error');
+  let value = text.trim() === '' ? null : text;
+  if (value !== null && kind !== 'printer' && kind !== 'stock') {
+    value = numberOf(text.replace(',', '.'));
+    if (value === null) {
+      error.textContent = key + ' takes a number; nothing was changed';
+      error.hidden = false;
+      return;
+    }
+  }
+  const r = await api('POST', '/api/page', { key, value });
+  if (r.ok) {
+    error.hidden = true;
+    showLabel(r.json.label);
+  } else if (!serverGone(r)) {
+    error.textContent = r.json.error;
+    error.hidden = false;
+  }
+}
+
 // ---- Label stocks by name ---------------------------------------------------------------
 
 let stockList = [];
@@ -383,6 +459,7 @@ function setView(name) {
   $('view-sheet').classList.toggle('on', name === 'sheet');
   if (name === 'sheet') {
     showSheet();
+    showPageForm();
     if (!stockList.length) loadStocks();
   }
 }

@@ -436,6 +436,17 @@ private:
         server_.Get("/api/stocks", [this](const httplib::Request& req, httplib::Response& res) {
             json(res, [&] { return session(req).stocks(); });
         });
+        server_.Post("/api/page", [this](const httplib::Request& req, httplib::Response& res) {
+            json(res, [&] {
+                const Json b = body(req);
+                const auto key = b.find("key");
+                const auto value = b.find("value");
+                if (key == b.end() || !key->is_string() || value == b.end())
+                    throw RequestError(400, "key and value are needed");
+                session(req).setPage(key->get<std::string>(), *value);
+                return Json{{"label", session(req).summary()}};
+            });
+        });
         server_.Post("/api/stock", [this](const httplib::Request& req, httplib::Response& res) {
             json(res, [&] {
                 const Json b = body(req);

@@ -87,9 +87,38 @@ LabelSession::LabelSession(std::filesystem::path file, std::filesystem::path wor
           std::random_device random;
           return std::to_string(random()) + std::to_string(random());
       }()) {
-    std::string text = LabelFileReader::read(file_);
-    loaded_ = load(text);
-    diskText_ = std::move(text);
+    // A file that is not there yet, or empty, is a new label: the first save writes it.
+    std::optional<std::string> text = LabelFileReader::readIfPresent(file_);
+    if (!text || blank(*text)) {
+        loaded_ = load(newLabelText());
+        diskText_ = text.value_or("");
+        unsaved_ = true;
+        return;
+    }
+    loaded_ = load(*text);
+    diskText_ = std::move(*text);
+}
+
+std::string LabelSession::newLabelText() {
+    // One label of 100 x 50 mm on A4, 10 mm in, on the built-in PDF printer: a start that
+    // prints as it is, for a stock or the sheet's figures to replace.
+    const Json document{{"format", LabelFile::formatName},
+                        {"version", LabelFile::formatVersion},
+                        {"page",
+                         {{"printer", "PDF"},
+                          {"across", 1},
+                          {"down", 1},
+                          {"firstTop", 10},
+                          {"firstLeft", 10},
+                          {"hPitch", 100},
+                          {"vPitch", 50},
+                          {"unit", 6},
+                          {"orientation", 1},
+                          {"paper", 1},
+                          {"labelWidth", 100},
+                          {"labelHeight", 50}}},
+                        {"controls", Json::array()}};
+    return document.dump(2) + "\n";
 }
 
 LabelSession::~LabelSession() = default;
@@ -101,6 +130,10 @@ std::unique_ptr<LabelSession::Loaded> LabelSession::load(const std::string& text
     loaded->engine.setDesignMode(false);
     PageSetUp::apply(loaded->engine, loaded->label->page(), std::nullopt, "PDF");
     return loaded;
+}
+
+bool LabelSession::blank(std::string_view text) {
+    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
 std::optional<std::string> LabelSession::readDisk() const {
@@ -132,6 +165,7 @@ LabelSession::Json LabelSession::summary() const {
     Json out = state();
     out["file"] = file_.string();
     out["label"] = {{"width", g.recordingWindow.right}, {"height", g.recordingWindow.bottom}};
+    out["page"] = parseStrictJson(label.text())["page"];
     out["sheet"] = {{"width", g.PageWidthTwips}, {"height", g.PageHeightTwips},
                     {"across", g.LabelsAcross},  {"down", g.LabelsDown},
                     {"firstLeft", g.FirstLeft},  {"firstTop", g.FirstTop},
@@ -737,6 +771,23 @@ LabelSession::Json LabelSession::stocks() const {
     return Json{{"stocks", std::move(list)}, {"stock", loaded_->label->page().stock}};
 }
 
+void LabelSession::setPage(const std::string& key, const Json& value) {
+    static constexpr std::string_view keys[] = {
+        "printer",   "stock",      "across",      "down",       "firstTop",
+        "firstLeft", "hPitch",     "vPitch",      "unit",       "orientation",
+        "paper",     "labelWidth", "labelHeight", "paperWidth", "paperHeight"};
+    if (std::find(std::begin(keys), std::end(keys), key) == std::end(keys))
+        throw RequestError(422, "the page has no setting \"" + key + "\"");
+    editDocument([&](Json& document) {
+        Json& page = document["page"];
+        if (!page.is_object()) page = Json::object();
+        if (value.is_null())
+            page.erase(key);
+        else
+            page[key] = value;
+    });
+}
+
 void LabelSession::useStock(const std::string& name) {
     const Stock* stock = StockCatalogue::builtIn().find(name);
     if (!stock) throw RequestError(422, "no stock is named \"" + name + "\"");
@@ -806,7 +857,7 @@ std::unique_ptr<PrintJob> LabelSession::releaseRunningJob() {
 
 LabelSession::SaveResult LabelSession::save(bool overNewer) {
     std::optional<std::string> disk = diskForSave();
-    if (!disk) return saveWhole();
+    if (!disk || blank(*disk)) return saveWhole(); // made anew, or a new label's first save
     // Not even its owner may write it: saying so beats replacing it by a rename.
     struct stat st {};
     if (::stat(file_.c_str(), &st) == 0 &&
@@ -822,7 +873,7 @@ LabelSession::SaveResult LabelSession::save(bool overNewer) {
         });
         // Read again under the lock: a run that just ended has saved its counters.
         disk = diskForSave();
-        if (!disk) return saveWhole();
+        if (!disk || blank(*disk)) return saveWhole();
         if (!unsaved_) return {}; // nothing of the page's to save
         DocumentMerge::Json onDisk;
         try {

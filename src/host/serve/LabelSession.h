@@ -30,7 +30,9 @@ class LabelSession {
 public:
     using Json = nlohmann::ordered_json;
 
-    // Loads `file`; throws LabelFileError. Pictures are made in `workFolder`.
+    // Loads `file`; throws LabelFileError. A file that is not there or is empty starts a new
+    // label (newLabelText()), unsaved until the first save writes it. Pictures are made in
+    // `workFolder`.
     LabelSession(std::filesystem::path file, std::filesystem::path workFolder);
     ~LabelSession();
     LabelSession(const LabelSession&) = delete;
@@ -112,6 +114,12 @@ public:
     // the stock gives (the printer stays), undoable as any change. Throws RequestError 422 for
     // a stock the catalogue does not have.
     void useStock(const std::string& name);
+    // One setting of the page ("across", "labelWidth", "printer", ...; null leaves it out), as
+    // a label file's "page" holds it, undoable. Throws RequestError 422 for a setting the page
+    // does not have, or with the loader's words for a value it refuses.
+    void setPage(const std::string& key, const Json& value);
+    // The text of a new label file.
+    static std::string newLabelText();
 
     // The printers a run can go to, as smmain printers lists them: {"printers": [{"name",
     // "format", "dpi"}], "current"}.
@@ -158,6 +166,7 @@ private:
     // label as a whole); worked out once per revision.
     const Json& findings() const;
     std::optional<std::string> readDisk() const;
+    static bool blank(std::string_view text);
     std::optional<std::string> diskForSave() const;
     SaveResult refuseOverNewer(std::vector<DocumentMerge::Conflict> conflicts);
     SaveResult saveWhole();

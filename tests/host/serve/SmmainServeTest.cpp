@@ -440,6 +440,35 @@ TEST_F(SmmainServeTest, AStockByNameLaysOutTheSheet) {
     EXPECT_EQ(json(get("/api/label"))["sheet"]["across"], 2);
 }
 
+// An empty file is a new label: one label on A4 to start from, its sheet set in the page, and
+// the first save writes it whole.
+TEST_F(SmmainServeTest, AnEmptyFileStartsANewLabel) {
+    ASSERT_NE(port, 0) << fileText(dir.path() / ".smmain.err");
+    std::ofstream(label, std::ios::trunc).close();
+    token = tokenOfPage();
+    const Json fresh = json(get("/api/label"));
+    EXPECT_EQ(fresh["elements"].size(), 0u);
+    EXPECT_EQ(fresh["unsaved"], true);
+    EXPECT_EQ(fresh["page"]["labelWidth"], 100);
+    EXPECT_EQ(post("/api/page", {{"key", "acrosss"}, {"value", 2}}).status, 422);
+    EXPECT_EQ(post("/api/page", {{"key", "across"}, {"value", -2}}).status, 422);
+    for (const auto& [key, value] : {std::pair<const char*, Json>{"across", 2},
+                                     {"labelWidth", 95},
+                                     {"hPitch", 97},
+                                     {"firstLeft", 5}}) {
+        const HttpAnswer set = post("/api/page", {{"key", key}, {"value", value}});
+        ASSERT_EQ(set.status, 200) << key << ": " << set.body;
+    }
+    EXPECT_EQ(json(get("/api/label"))["sheet"]["across"], 2);
+    ASSERT_EQ(post("/api/elements", {{"class", "AutoText"}}).status, 200);
+    ASSERT_EQ(post("/api/save", Json::object()).status, 200);
+    const Json saved = onDisk();
+    EXPECT_EQ(saved["format"], "bwctrls-label");
+    EXPECT_EQ(saved["page"]["across"], 2);
+    EXPECT_EQ(saved["page"]["hPitch"], 97);
+    EXPECT_EQ(saved["controls"].size(), 1u);
+}
+
 TEST_F(SmmainServeTest, ASaveWhileTheFileIsPrintedIsRefusedNotKeptWaiting) {
     ASSERT_NE(port, 0) << fileText(dir.path() / ".smmain.err");
     ASSERT_EQ(post("/api/elements/3/property", {{"name", "Text"}, {"value", "Lot 7"}}).status, 200);
