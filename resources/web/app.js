@@ -30,8 +30,9 @@ function mm(twips) {
 function twipsPerUnit() {
   return units === 'in' ? TWIPS_PER_INCH : TWIPS_PER_MM;
 }
+// Enough places that a figure typed back as shown gives the same twip.
 function lengthText(twips) {
-  return (twips / twipsPerUnit()).toFixed(units === 'in' ? 3 : 1);
+  return (twips / twipsPerUnit()).toFixed(units === 'in' ? 4 : 2);
 }
 
 // Set once the server that served this page is gone or was replaced: edits cannot reach it.
@@ -592,6 +593,8 @@ function fontEditor(p, send) {
 function showElement(element) {
   $('editor').hidden = false;
   $('element-title').textContent = element.name + ' (' + element.class + ')';
+  if (document.activeElement !== $('element-name')) $('element-name').value = element.name;
+  $('name-error').hidden = true;
   const e = label.elements[element.index];
   $('place-legend').textContent = 'Position and size (' + units + ')';
   $('place-left').value = lengthText(e.left);
@@ -772,10 +775,12 @@ function applyChange(answer) {
   if (answer.element && answer.element.index === selected) showElement(answer.element);
 }
 
-async function placeFromFields() {
+// Only the field typed into changes: the others keep their twips exactly.
+async function placeFromFields(event) {
   if (selected === null) return;
   const error = $('place-error');
-  const place = {};
+  const e = label.elements[selected];
+  const place = { left: e.left, top: e.top, width: e.width, height: e.height, exact: true };
   for (const [key, id, name] of [['left', 'place-left', 'Left'], ['top', 'place-top', 'Top'],
                                  ['width', 'place-width', 'Width'],
                                  ['height', 'place-height', 'Height']]) {
@@ -790,7 +795,7 @@ async function placeFromFields() {
       return;
     }
     field.removeAttribute('aria-invalid');
-    place[key] = mmValue * twipsPerUnit();
+    if (event && event.target === field) place[key] = mmValue * twipsPerUnit();
   }
   await sendPlace(selected, place);
 }
@@ -847,7 +852,7 @@ const redo = () => designerStep('/api/redo');
 
 function nudge(dx, dy) {
   const e = label.elements[selected];
-  sendPlace(selected, { left: e.left + dx, top: e.top + dy, width: e.width, height: e.height });
+  sendPlace(selected, { left: e.left + dx, top: e.top + dy, exact: true });
 }
 
 // Keys act on the label, not on a field being typed into.
@@ -1074,6 +1079,14 @@ $('stock-list').addEventListener('dblclick', useStock);
 $('print-open').addEventListener('click', openPrint);
 $('print-close').addEventListener('click', () => { $('print-bar').hidden = true; });
 $('print-start').addEventListener('click', startPrint);
+$('element-name').addEventListener('change', async () => {
+  const r = await api('POST', '/api/elements/' + selected + '/name', { name: $('element-name').value.trim() });
+  if (r.ok) applyChange(r.json);
+  else if (!serverGone(r)) {
+    $('name-error').textContent = r.json.error;
+    $('name-error').hidden = false;
+  }
+});
 $('undo').addEventListener('click', undo);
 $('redo').addEventListener('click', redo);
 $('duplicate').addEventListener('click', () =>

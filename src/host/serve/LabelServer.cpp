@@ -295,7 +295,9 @@ private:
                 const auto left = number("left");
                 const auto top = number("top");
                 if (!left || !top) throw RequestError(400, "left and top are needed");
-                session(req).place(index, *left, *top, number("width"), number("height"));
+                const auto exact = b.find("exact");
+                session(req).place(index, *left, *top, number("width"), number("height"),
+                                   exact != b.end() && exact->is_boolean() && exact->get<bool>());
                 return changedAnswer(req, index);
             });
         });
@@ -378,6 +380,18 @@ private:
                                                                 httplib::Response& res) {
             json(res, [&] { return changedAnswer(req, session(req).duplicate(indexOf(req))); });
         });
+        server_.Post(R"(/api/elements/(\d+)/name)",
+                     [this](const httplib::Request& req, httplib::Response& res) {
+                         json(res, [&] {
+                             const Json b = body(req);
+                             const auto name = b.find("name");
+                             if (name == b.end() || !name->is_string())
+                                 throw RequestError(400, "name is the element's new name");
+                             const std::size_t index = indexOf(req);
+                             session(req).rename(index, name->get<std::string>());
+                             return changedAnswer(req, index);
+                         });
+                     });
         server_.Post(R"(/api/elements/(\d+)/remove)",
                      [this](const httplib::Request& req, httplib::Response& res) {
                          json(res, [&] {

@@ -349,8 +349,17 @@ std::int32_t LabelSession::snapTwips(double twips) {
     return *snapped;
 }
 
+std::int32_t LabelSession::wholeTwips(double twips) {
+    const std::optional<std::int32_t> whole = toInt32(roundHalfEven(twips));
+    if (!whole) throw RequestError(422, "a position or size out of range");
+    return *whole;
+}
+
 void LabelSession::place(std::size_t index, double left, double top, std::optional<double> width,
-                         std::optional<double> height) {
+                         std::optional<double> height, bool exact) {
+    const auto twips = [exact](double value) {
+        return exact ? wholeTwips(value) : snapTwips(value);
+    };
     const Element& target = element(index);
     Object& object = loaded_->label->object(index);
     std::string documentBefore = loaded_->label->text();
@@ -363,10 +372,10 @@ void LabelSession::place(std::size_t index, double left, double top, std::option
         object.setProperty("PHeight", Variant(before[3]));
     };
     try {
-        object.setProperty("PLeft", Variant(snapTwips(left)));
-        object.setProperty("PTop", Variant(snapTwips(top)));
-        if (width) object.setProperty("PWidth", Variant(snapTwips(*width)));
-        if (height) object.setProperty("PHeight", Variant(snapTwips(*height)));
+        object.setProperty("PLeft", Variant(twips(left)));
+        object.setProperty("PTop", Variant(twips(top)));
+        if (width) object.setProperty("PWidth", Variant(twips(*width)));
+        if (height) object.setProperty("PHeight", Variant(twips(*height)));
     } catch (const RequestError&) {
         putBack();
         throw;
@@ -496,6 +505,17 @@ std::size_t LabelSession::duplicate(std::size_t index) {
         controls.push_back(std::move(copy));
     });
     return loaded_->label->controlCount() - 1;
+}
+
+void LabelSession::rename(std::size_t index, const std::string& name) {
+    element(index);
+    if (name.empty()) throw RequestError(422, "an element needs a name");
+    const LabelFile& label = *loaded_->label;
+    for (std::size_t i = 0; i < label.controlCount(); ++i)
+        if (i != index && label.name(i) == name)
+            throw RequestError(422, "another element is named \"" + name + "\" already");
+    if (label.name(index) == name) return;
+    editControls([&](Json& controls) { controls.at(index)["name"] = name; });
 }
 
 void LabelSession::remove(std::size_t index) {

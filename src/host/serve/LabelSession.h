@@ -55,9 +55,10 @@ public:
     // string as typed (the table converts it to the property's type), a Boolean, a number or a
     // font object. Throws RequestError 422 with the element's message when it refuses it.
     void setProperty(std::size_t index, std::string_view name, const Json& value);
-    // Moves and sizes an element, in twips; the position and size are snapped to 0.1 mm.
+    // Moves and sizes an element, in twips: snapped to 0.1 mm (a drag), or `exact`, to the
+    // nearest twip (figures typed, so a value typed back as shown keeps its twips).
     void place(std::size_t index, double left, double top, std::optional<double> width,
-               std::optional<double> height);
+               std::optional<double> height, bool exact = false);
 
     // A new element of `className` (an element class) at `left`, `top` in twips (without
     // them, the first free spot of the label), of a size that suits the class, named after
@@ -67,6 +68,9 @@ public:
     // A copy of the element, 2 mm down and to the right, printed above it; its index.
     std::size_t duplicate(std::size_t index);
     void remove(std::size_t index);
+    // The element is called `name` from now on (its name in the file and in check's words).
+    // Throws RequestError 422 for an empty name or one another element has.
+    void rename(std::size_t index, const std::string& name);
     // The element becomes number `to` in the print order (later ones print over earlier).
     void reorder(std::size_t index, std::size_t to);
     // A nutrition panel's raw values, as its SetNutrients call gives them: {"class", "keys":
@@ -157,6 +161,8 @@ public:
 
     // Snaps a length in twips to whole tenths of a millimetre, in twips.
     static std::int32_t snapTwips(double twips);
+    // The nearest whole twip; throws RequestError 422 out of range.
+    static std::int32_t wholeTwips(double twips);
 
 private:
     struct Loaded;
