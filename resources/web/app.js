@@ -1121,14 +1121,19 @@ window.addEventListener('pagehide', () => {
   fetch('/api/close', { method: 'POST', keepalive: true, headers: { 'X-Session-Token': token } });
 });
 
+// The polling starts whatever becomes of the first requests: a server stopped meanwhile is
+// noticed by it.
 async function start() {
-  await refresh();
-  const [classes, families] = await Promise.all([api('GET', '/api/classes'),
-                                                 api('GET', '/api/fonts')]);
-  if (families.ok) fonts = families.json.families;
-  if (classes.ok) showPalette(classes.json.elements);
-  await loadData();
-  poll();
+  try {
+    await refresh();
+    const [classes, families] = await Promise.all([api('GET', '/api/classes'),
+                                                   api('GET', '/api/fonts')]);
+    if (families.ok) fonts = families.json.families;
+    if (classes.ok) showPalette(classes.json.elements);
+    await loadData();
+  } finally {
+    poll();
+  }
 }
 
 start();

@@ -28,6 +28,7 @@
 #include "host/serve/RequestError.h"
 #include "library/PropertyGuide.h"
 #include "nutrition/rules/Nutrients.h"
+#include "text/AutoText.h"
 
 #include <algorithm>
 #include <fstream>
@@ -619,7 +620,11 @@ void LabelSession::redo() {
 }
 
 bool LabelSession::bagKeepsText(std::size_t index) const {
-    const LabelFile& label = *loaded_->label;
+    LabelFile& label = *loaded_->label;
+    // A text element keeps its display text: enough when the text has no counter tokens or
+    // prefixes that the display text loses.
+    if (const auto* text = dynamic_cast<const AutoText*>(&label.element(index)))
+        return text->prefixedText() == text->displayText();
     try {
         const LabelFile probe(std::string_view(label.text()), file_);
         return probe.savedText(index) == label.savedText(index);

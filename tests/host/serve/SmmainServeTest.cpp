@@ -249,7 +249,9 @@ TEST_F(SmmainServeTest, TheFileChangedOnDiskIsLoadedOrAskedAbout) {
     EXPECT_EQ(refused.status, 409);
     EXPECT_EQ(fileText(label), theirs);
     ASSERT_EQ(post("/api/save", Json{{"overNewer", true}}).status, 200);
-    EXPECT_EQ(onDisk()["controls"][lotNumber]["set"]["Text"], "Lot 1");
+    // A text without counter tokens is written once, where the element keeps it.
+    EXPECT_EQ(onDisk()["controls"][lotNumber]["properties"]["text"], "Lot 1");
+    EXPECT_FALSE(onDisk()["controls"][lotNumber].contains("set"));
 
     // A file that no longer loads leaves the label as it was, and says why.
     const std::uint64_t savedRevision = json(get("/api/state"))["revision"];
@@ -480,7 +482,7 @@ TEST_F(SmmainServeTest, ASaveWhileTheFileIsPrintedIsRefusedNotKeptWaiting) {
         EXPECT_EQ(fileText(label), original);
     }
     ASSERT_EQ(post("/api/save", Json{{"overNewer", false}}).status, 200);
-    EXPECT_EQ(onDisk()["controls"][lotNumber]["set"]["Text"], "Lot 7");
+    EXPECT_EQ(onDisk()["controls"][lotNumber]["properties"]["text"], "Lot 7");
 }
 
 TEST_F(SmmainServeTest, RefusesRequestsThatDoNotComeFromItsPage) {
@@ -567,7 +569,7 @@ TEST_F(SmmainServeTest, ASaveKeepsTheCountersOfARunSinceTheLoad) {
     const HttpAnswer saved = post("/api/save", Json{{"overNewer", true}});
     ASSERT_EQ(saved.status, 200) << saved.body;
     EXPECT_EQ(onDisk()["controls"][lotNumber]["set"]["Text"], lotAfterRun);
-    EXPECT_EQ(onDisk()["controls"][0]["set"]["Text"], "Muesli");
+    EXPECT_EQ(onDisk()["controls"][0]["properties"]["text"], "Muesli");
     // Only the lines of what changed differ: the file keeps its own layout.
     const auto lines = [](const std::string& text) {
         std::vector<std::string> all;
@@ -597,7 +599,7 @@ TEST_F(SmmainServeTest, ADeletedFileIsMadeAgainAndAReadOnlyOneIsRefused) {
     std::filesystem::remove(label);
     const HttpAnswer made = post("/api/save", Json{{"overNewer", false}});
     ASSERT_EQ(made.status, 200) << made.body;
-    EXPECT_EQ(onDisk()["controls"][0]["set"]["Text"], "Muesli");
+    EXPECT_EQ(onDisk()["controls"][0]["properties"]["text"], "Muesli");
 
     ASSERT_EQ(post("/api/elements/0/property", {{"name", "Text"}, {"value", "Oats"}}).status, 200);
     std::filesystem::permissions(label, std::filesystem::perms::owner_read |

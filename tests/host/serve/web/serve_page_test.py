@@ -274,7 +274,10 @@ class ServePageTest(unittest.TestCase):
         self.assertEqual(self.server.stop(), 0, self.server.errors.read_text())
         self.server = Server(self.folder, port)
         banner = self.driver.find_element(By.ID, "banner-text")
-        self.wait.until(lambda d: "reload the page" in banner.text)
+        try:
+            self.wait.until(lambda d: "reload the page" in banner.text)
+        except Exception:
+            self.fail("the banner says: " + repr(banner.text) + ", the status: " + self.status())
         self.assertIn("restarted", banner.text)
         self.assertEqual(self.status(), "Reload the page")
 
@@ -304,7 +307,148 @@ class ServePageTest(unittest.TestCase):
         self.driver.find_element(By.ID, "save").click()
         self.wait.until(expected_conditions.alert_is_present()).accept()
         self.wait.until(lambda d: self.status() == "Saved")
-        self.assertEqual(self.server.on_disk()["controls"][LOT]["set"]["Text"], "Lot 1")
+        self.assertEqual(self.server.on_disk()["controls"][LOT]["properties"]["text"], "Lot 1")
+
+
+class DesignFromEmptyTest(unittest.TestCase):
+    """The example food label made from an empty file through the page alone."""
+
+    # The label's size before the pitches: a pitch smaller than the label is refused.
+    PAGE = [("labelWidth", "99.1"), ("labelHeight", "38.1"), ("hPitch", "101.6"),
+            ("vPitch", "38.1"), ("across", "2"), ("down", "7"), ("firstTop", "15.1"),
+            ("firstLeft", "4.6")]
+
+    @classmethod
+    def setUpClass(cls):
+        cls.profile = tempfile.mkdtemp(prefix="bw-chromium-")
+        cls.driver = browser(cls.profile)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        shutil.rmtree(cls.profile, ignore_errors=True)
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="bw-design-")
+        (pathlib.Path(self.folder) / "food-label.json").write_text("")
+        self.server = Server(self.folder)
+        self.wait = WebDriverWait(self.driver, 30)
+        self.driver.get(self.server.url)
+
+    def tearDown(self):
+        self.assertEqual(self.server.stop(), 0, self.server.errors.read_text())
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def find(self, element_id):
+        return self.wait.until(expected_conditions.element_to_be_clickable((By.ID, element_id)))
+
+    def type(self, element_id, text):
+        field = self.find(element_id)
+        field.send_keys(Keys.CONTROL, "a")
+        field.send_keys(text, Keys.TAB)
+        self.settle()
+
+    def settle(self):
+        """Waits until the page has the server's answer to the last change."""
+        time.sleep(0.25)
+        self.wait.until(lambda d: d.execute_script("return document.readyState") == "complete")
+
+    def choose(self, element_id, text):
+        Select(self.find(element_id)).select_by_visible_text(text)
+        self.settle()
+
+    def tick(self, element_id, on):
+        box = self.find(element_id)
+        if box.is_selected() != on:
+            box.click()
+            self.settle()
+
+    def make(self, control):
+        names_before = {e.get_attribute("id") for e in self.driver.find_elements(By.CSS_SELECTOR, ".box")}
+        self.find("add-" + control["class"]).click()
+        self.wait.until(lambda d: len(d.find_elements(By.CSS_SELECTOR, ".box")) > len(names_before))
+        self.type("element-name", control["name"])
+        self.wait.until(lambda d: d.find_elements(By.ID, "box-" + control["name"]))
+        p = control["properties"]
+        for field, key in (("place-left", "PLeft"), ("place-top", "PTop"),
+                           ("place-width", "PWidth"), ("place-height", "PHeight")):
+            self.type(field, "%.2f" % (p[key] / TWIPS_PER_MM))
+        if control["class"] == "EANCode":
+            self.type("property-Text", p["code"])
+            return
+        self.type("property-Text", control.get("set", {}).get("Text", p["text"]))
+        font = p["Font"]
+        self.choose("property-Font", font["Name"])
+        size = self.driver.find_element(By.CSS_SELECTOR, 'tr[data-property="Font"] .font-size')
+        size.send_keys(Keys.CONTROL, "a")
+        size.send_keys(str(font["Size"]), Keys.TAB)
+        self.settle()
+        bold = self.driver.find_element(By.CSS_SELECTOR, 'tr[data-property="Font"] input[type=checkbox]')
+        if bold.is_selected() != font["Bold"]:
+            bold.click()
+            self.settle()
+        for key in ("FontMinimum", "FontMaximum"):
+            if key in p:
+                self.type("property-" + key, str(p[key] // 20))  # twips in the file, points here
+        if p.get("SingleLine"):
+            self.tick("property-SingleLine", True)
+        if p.get("EmphasiseAllergens"):
+            self.tick("property-EmphasiseAllergens", True)
+        names = {"BorderStyle": ["bsNone", "bsSingleline"],
+                 "justification": ["JLeft", "JRight", "JCentred", "JJustified"],
+                 "LineSpacing": ["LTop", "LBottom", "LCentred", "LJustified"]}
+        for key, values in names.items():
+            if key in p:
+                field = "property-Justification" if key == "justification" else "property-" + key
+                self.choose(field, values[p[key]])
+
+    def test_the_food_label_is_made_from_an_empty_file_through_the_page(self):
+        example = json.loads(pathlib.Path(EXAMPLE).read_text())
+        self.find("view-sheet").click()
+        for key, value in self.PAGE:
+            self.type("page-" + key, value)
+        self.find("view-label").click()
+        for control in example["controls"]:
+            self.make(control)
+        self.find("save").click()
+        self.wait.until(lambda d: d.find_element(By.ID, "status").text == "Saved")
+
+        made = self.server.on_disk()
+        for key, value in self.PAGE:
+            self.assertEqual(made["page"][key], float(value), made["page"])
+        for want, got in zip(example["controls"], made["controls"], strict=True):
+            self.assertEqual((got["name"], got["class"]), (want["name"], want["class"]))
+            self.assertEqual(got.get("set"), want.get("set"), want["name"])
+            for key, value in want["properties"].items():
+                if key in ("PLeft", "PTop", "PWidth", "PHeight"):
+                    self.assertLessEqual(abs(got["properties"][key] - value), 1, (want["name"], key))
+                elif key == "Font":
+                    # A text saves its font at the size it was fitted to: the fitting's start.
+                    font = dict(got["properties"][key], Size=value["Size"])
+                    self.assertEqual(font, value, want["name"])
+                else:
+                    self.assertEqual(got["properties"].get(key), value, (want["name"], key))
+            # Beyond the example's keys, only what a drawing leaves: the fitted height, and the
+            # font a barcode fitted its digits with.
+            self.assertLessEqual(set(got["properties"]) - set(want["properties"]),
+                                 {"TextHeight", "Font"}, want["name"])
+
+        # Printed, the two differ in under 0.5 % of their pixels at 150 dpi.
+        pages = []
+        for name, label in (("example", EXAMPLE), ("made", str(self.server.label))):
+            pdf = pathlib.Path(self.folder) / (name + ".pdf")
+            env = dict(os.environ, BWCTRLS_REGISTRY=str(pathlib.Path(self.folder) / "registry"))
+            copy = pathlib.Path(self.folder) / (name + ".json")
+            shutil.copyfile(label, copy)
+            run = subprocess.run([SMMAIN, "print", str(copy), "-o", str(pdf), "--quiet",
+                                  "--date", "2026-06-01"], env=env, capture_output=True, text=True)
+            self.assertEqual(run.returncode, 0, name + ": " + run.stderr)
+            subprocess.run(["pdftoppm", "-r", "150", "-gray", "-singlefile", str(pdf),
+                            str(pdf.with_suffix(""))], check=True)
+            pages.append(pdf.with_suffix(".pgm").read_bytes())
+        self.assertEqual(len(pages[0]), len(pages[1]))
+        differing = sum(1 for a, b in zip(pages[0], pages[1]) if abs(a - b) > 64)
+        self.assertLess(differing / len(pages[0]), 0.005, differing)
 
 
 def screenshot(out):
@@ -340,4 +484,4 @@ if __name__ == "__main__":
     if len(sys.argv) > 4 and sys.argv[3] == "--screenshot":
         screenshot(sys.argv[4])
     else:
-        unittest.main(argv=[sys.argv[0], "-v"])
+        unittest.main(argv=[sys.argv[0], "-v"] + sys.argv[3:])  # then the tests to run, if any
