@@ -895,6 +895,9 @@ function showData(d) {
   for (const name of d.files) select.append(new Option(name, name));
   select.value = d.file || '';
   $('data-rows').hidden = !d.file;
+  // With data, a run prints each chosen row: the quantity is per row.
+  $('print-rows-label').hidden = !d.file;
+  $('print-quantity-label').firstChild.textContent = d.file ? 'Labels per row ' : 'Labels ';
   $('data-row').value = d.row || 1;
   $('data-count').textContent = d.rows === undefined ? '' :
     'of ' + d.rows + (d.rows >= 100000 ? '+' : '') + ' rows';
@@ -956,7 +959,10 @@ async function startPrint() {
     result.className = 'print-result failed';
     return;
   }
-  const r = await api('POST', '/api/print', { printer: $('print-printer').value, quantity });
+  const request = { printer: $('print-printer').value, quantity };
+  if (!$('print-rows-label').hidden && $('print-rows').value.trim())
+    request.rows = $('print-rows').value.trim();
+  const r = await api('POST', '/api/print', request);
   if (!r.ok) {
     if (!serverGone(r)) {
       result.textContent = r.json.error;

@@ -487,8 +487,12 @@ private:
                 const std::int64_t count = quantity->get<std::int64_t>();
                 if (count < 1 || count > 32767)
                     throw RequestError(422, "a run prints 1 to 32767 labels");
+                const auto rows = b.find("rows");
+                if (rows != b.end() && !rows->is_string())
+                    throw RequestError(400, "rows is a range of rows, \"A-B\"");
                 session(req).print(printer == b.end() ? std::string() : printer->get<std::string>(),
-                                   static_cast<int>(count));
+                                   static_cast<int>(count),
+                                   rows == b.end() ? std::string() : rows->get<std::string>());
                 return session(req).printing();
             });
         });

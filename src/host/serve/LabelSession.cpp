@@ -838,7 +838,7 @@ LabelSession::Json LabelSession::printers() {
                 {"current", CurrentPrinter::instance().profile().name}};
 }
 
-void LabelSession::print(const std::string& printer, int quantity) {
+void LabelSession::print(const std::string& printer, int quantity, const std::string& rows) {
     if (unsaved_)
         throw RequestError(409, "save first: a run prints the label file as saved, and this "
                                 "page holds changes that are not");
@@ -849,6 +849,19 @@ void LabelSession::print(const std::string& printer, int quantity) {
     if (!printer.empty()) {
         args.emplace_back("--printer");
         args.push_back(printer);
+    }
+    if (!dataFile_.empty()) {
+        args.emplace_back("--data");
+        args.push_back(dataPath(dataFile_).string());
+        args.emplace_back("--delimiter");
+        const char delimiter = delimiterOf(dataPath(dataFile_));
+        args.emplace_back(delimiter == '\t' ? "tab" : std::string(1, delimiter));
+        if (!rows.empty()) {
+            args.emplace_back("--rows");
+            args.push_back(rows);
+        }
+    } else if (!rows.empty()) {
+        throw RequestError(422, "rows are those of a data file: choose one under the label first");
     }
     // A printer that writes a file writes it beside the label, named after it.
     const std::string name = printer.empty() ? loaded_->label->page().printer : printer;

@@ -132,7 +132,9 @@ public:
     // file's); the page asks printing() how it went. Throws RequestError 409 while the page
     // holds unsaved changes (a run prints the file, not the page) or a run of this page is
     // going, 500 when it cannot be started.
-    void print(const std::string& printer, int quantity);
+    // With a data file chosen for the previews, the run prints from it: `quantity` labels of
+    // each of its rows `rows` ("A-B", "A-" or "A"; empty: every row), as smmain print --data.
+    void print(const std::string& printer, int quantity, const std::string& rows = {});
     // {"running", "exitCode" (null while running or before any), "output"}.
     Json printing();
     // The run this page started, while it still prints: a tab that closes leaves its run

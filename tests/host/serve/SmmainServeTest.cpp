@@ -471,6 +471,27 @@ TEST_F(SmmainServeTest, AnEmptyFileStartsANewLabel) {
     EXPECT_EQ(saved["controls"].size(), 1u);
 }
 
+// With a data file chosen, a run from the page prints its rows, as smmain print --data does.
+TEST_F(SmmainServeTest, APrintRunFromThePageTakesTheChosenRows) {
+    ASSERT_NE(port, 0) << fileText(dir.path() / ".smmain.err");
+    std::ofstream(dir.path() / "products.csv") << "name\nMuesli\nPorridge\nBran\n";
+    ASSERT_EQ(post("/api/elements/0/property", {{"name", "Text"}, {"value", "${name}"}}).status,
+              200);
+    ASSERT_EQ(post("/api/save", Json::object()).status, 200);
+    EXPECT_EQ(post("/api/print", {{"quantity", 1}, {"rows", "2-3"}}).status, 422); // no data
+    ASSERT_EQ(post("/api/data", {{"file", "products.csv"}, {"row", 1}}).status, 200);
+    ASSERT_EQ(post("/api/print", {{"quantity", 2}, {"rows", "2-3"}}).status, 200);
+    Json run;
+    for (int i = 0; i < 200; ++i) {
+        run = json(get("/api/print"));
+        if (run["running"] == false) break;
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_EQ(run["exitCode"], 0) << run.dump();
+    EXPECT_NE(run["output"].get<std::string>().find("printed 4 labels"), std::string::npos)
+        << run.dump();
+}
+
 TEST_F(SmmainServeTest, ASaveWhileTheFileIsPrintedIsRefusedNotKeptWaiting) {
     ASSERT_NE(port, 0) << fileText(dir.path() / ".smmain.err");
     ASSERT_EQ(post("/api/elements/3/property", {{"name", "Text"}, {"value", "Lot 7"}}).status, 200);
