@@ -473,6 +473,10 @@ void LabelFile::loadControl(const JsonNode& node, std::size_t index) {
         for (const auto& [key, value] : properties->value().items()) {
             const JsonNode v = properties->member(key);
             const MemberInfo* member = findProperty(members, key);
+            if (member && holdsForData(v, member->type)) {
+                held_.push_back({index, key, value});
+                continue;
+            }
             if (std::optional<FieldTemplate> field = fieldTemplate(v)) {
                 if (field->hasFields()) {
                     bindProperty(v, member, std::move(*field));
@@ -515,6 +519,7 @@ void LabelFile::loadControl(const JsonNode& node, std::size_t index) {
             const MemberInfo* member = findProperty(members, key);
             if (!member) v.fail(control->className + " has no property \"" + key + "\"");
             if (!member->writable) v.fail(member->name + " is read-only");
+            if (holdsForData(v, member->type)) continue; // stays in the file as written
             std::optional<FieldTemplate> field = fieldTemplate(v);
             if (field && field->hasFields()) {
                 bindProperty(v, member, std::move(*field));
@@ -541,6 +546,16 @@ void LabelFile::loadControl(const JsonNode& node, std::size_t index) {
             const JsonNode method = call.member("method");
             const MemberInfo* m = findMethod(members, method.nonEmptyString());
             if (!m) method.fail(control->className + " has no method \"" + method.string() + "\"");
+            // An editor's copy makes no call that data fills; the file keeps it as written.
+            if (const auto a = call.optionalMember("args"); a && a->value().is_array()) {
+                bool held = false;
+                for (std::size_t k = 0; k < a->value().size(); ++k)
+                    held = held || holdsForData(a->element(k), VariantType::Empty);
+                if (held) {
+                    called.push_back(m->name);
+                    continue;
+                }
+            }
             std::vector<Variant> args;
             FieldBinding binding{
                 index, FieldBinding::Kind::Call, m->name, VariantType::Empty, call.path(), {}};
@@ -574,8 +589,10 @@ void LabelFile::loadControl(const JsonNode& node, std::size_t index) {
         }
     }
     warnAboutMissingData(node, *control, called);
-    // A control filled from data is checked row by row, once it has each row's values.
-    const bool fromData = hasFields(index);
+    // A control filled from data is checked row by row, once it has each row's values; in an
+    // editor's copy, a control that reads fields is shown as written.
+    const bool fromData = hasFields(index) || (fieldMode_ == FieldMode::Design &&
+                                               node.value().dump().find("${") != std::string::npos);
     // A barcode that does not encode prints nothing, and an EAN with a wrong check digit prints
     // another number: neither label may leave the printer.
     if (const auto* barcode = dynamic_cast<const BarcodeElement*>(control->element);
@@ -597,9 +614,20 @@ void LabelFile::loadControl(const JsonNode& node, std::size_t index) {
     controls_.push_back(std::move(control));
 }
 
+bool LabelFile::holdsForData(const JsonNode& value, VariantType type) const {
+    return fieldMode_ == FieldMode::Design && type != VariantType::String &&
+           value.value().is_string() &&
+           FieldTemplate::isTemplate(value.value().get_ref<const std::string&>());
+}
+
+void LabelFile::releaseHeld(std::size_t index, std::string_view property) {
+    std::erase_if(
+        held_, [&](const HeldValue& h) { return h.control == index && iequals(h.key, property); });
+}
+
 // Why a value holding data fields fails when the file is read without data.
 std::string LabelFile::dataFieldsHint(const JsonNode& node) const {
-    if (fieldMode_ == FieldMode::FromData || node.value().dump().find("${") == std::string::npos)
+    if (fieldMode_ != FieldMode::Literal || node.value().dump().find("${") == std::string::npos)
         return {};
     return "; it reads data fields (${...}), which only --data fills";
 }
@@ -676,6 +704,14 @@ void LabelFile::captureInto(Json& document, std::size_t index) const {
     control.element->WriteProperties(bag);
     Json& entry = document["controls"][index];
     entry["properties"] = bag.toJson();
+    // Values held as written go back as written, in place of what the element saved for them.
+    for (const HeldValue& h : held_) {
+        if (h.control != index) continue;
+        Json& properties = entry["properties"];
+        for (auto it = properties.begin(); it != properties.end();)
+            it = iequals(it.key(), h.key) ? properties.erase(it) : std::next(it);
+        properties[h.key] = h.value;
+    }
     const auto set = entry.find("set");
     if (set == entry.end() || !set->is_object()) return;
     for (auto& [key, value] : set->items())

@@ -36,8 +36,11 @@ namespace bw::host {
 
 class JsonNode;
 
-// Whether the strings of a control are read as templates of data fields ("${column}").
-enum class FieldMode { Literal, FromData };
+// Whether the strings of a control are read as templates of data fields ("${column}"):
+// Literal, they are plain text; FromData, a run given data fills them; Design, for an editor
+// of the label without data: a field in a text shows as written, and one where no text goes (a
+// number, a call's argument) is held as written, unapplied, and saved back untouched.
+enum class FieldMode { Literal, FromData, Design };
 
 // A place of a label file that takes its value from data: a property (under "properties" or
 // "set") or a method call with a field in an argument. Loading leaves it unset (the call
@@ -109,6 +112,8 @@ public:
     // The control's "set" no longer holds `property` (letter case ignored); an emptied "set"
     // goes too.
     void eraseSet(std::size_t index, std::string_view property);
+    // An editor gave `property` a value of its own: it is no longer held as written (Design).
+    void releaseHeld(std::size_t index, std::string_view property);
     // The document as JSON text, ready to write.
     std::string text() const;
     // text() with the control at `index` captured, the document itself left as it is: what a
@@ -161,6 +166,15 @@ private:
     FieldMode fieldMode_ = FieldMode::Literal;
     std::string dataFieldsHint(const JsonNode& node) const;
     std::vector<FieldBinding> fields_;
+    // Design: the properties held as written, to put back over what the element saves.
+    struct HeldValue {
+        std::size_t control = 0;
+        std::string key;
+        Json value;
+    };
+    std::vector<HeldValue> held_;
+    // Design: whether `value`, of a property of `type` or a call's argument (Empty), is held.
+    bool holdsForData(const JsonNode& value, VariantType type) const;
     EventListener listener_;
     std::vector<std::string> warnings_;
     std::vector<std::string> stockOverrides_;

@@ -126,7 +126,9 @@ LabelSession::~LabelSession() = default;
 
 std::unique_ptr<LabelSession::Loaded> LabelSession::load(const std::string& text) const {
     auto loaded = std::make_unique<Loaded>();
-    loaded->label = std::make_unique<LabelFile>(std::string_view(text), file_);
+    // Fields that data fills are shown or held as written: the page edits the template.
+    loaded->label = std::make_unique<LabelFile>(std::string_view(text), file_, currentHost(),
+                                                FieldMode::Design);
     // Sized on the built-in printer, as smmain preview does: text measures alike everywhere.
     loaded->engine.setDesignMode(false);
     PageSetUp::apply(loaded->engine, loaded->label->page(), std::nullopt, "PDF");
@@ -329,6 +331,7 @@ void LabelSession::setProperty(std::size_t index, std::string_view name, const J
         if (member->readable) now = object.getProperty(member->name);
         label.recordSet(index, member->name, jsonOf(now));
     }
+    label.releaseHeld(index, member->name); // the page's value replaces a field held as written
     label.capture(index);
     // Text is written once: in the bag's key ("text", an EAN's "code") when loading that
     // gives the same text back, else under "set" with the counter tokens and prefixes the
@@ -626,7 +629,8 @@ bool LabelSession::bagKeepsText(std::size_t index) const {
     if (const auto* text = dynamic_cast<const AutoText*>(&label.element(index)))
         return text->prefixedText() == text->displayText();
     try {
-        const LabelFile probe(std::string_view(label.text()), file_);
+        const LabelFile probe(std::string_view(label.text()), file_, currentHost(),
+                              FieldMode::Design);
         return probe.savedText(index) == label.savedText(index);
     } catch (const LabelFileError&) {
         return false;
@@ -635,7 +639,8 @@ bool LabelSession::bagKeepsText(std::size_t index) const {
 
 std::string LabelSession::loadProblem(std::size_t index) const {
     try {
-        const LabelFile probe(std::string_view(loaded_->label->textWithCapture(index)), file_);
+        const LabelFile probe(std::string_view(loaded_->label->textWithCapture(index)), file_,
+                              currentHost(), FieldMode::Design);
     } catch (const LabelFileError& e) {
         return e.what();
     }

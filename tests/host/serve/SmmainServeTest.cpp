@@ -492,6 +492,48 @@ TEST_F(SmmainServeTest, APrintRunFromThePageTakesTheChosenRows) {
         << run.dump();
 }
 
+// A label whose numbers and calls read data fields opens in the page: those values are held
+// as written and saved back untouched, the page's own edits go in, and a row fills the picture.
+TEST_F(SmmainServeTest, ALabelReadingDataFieldsIsEditedAsATemplate) {
+    ASSERT_NE(port, 0) << fileText(dir.path() / ".smmain.err");
+    const std::filesystem::path examples = std::filesystem::path(BW_SOURCE_DIR) / "examples";
+    std::filesystem::copy_file(examples / "products.csv", dir.path() / "products.csv");
+    replaceFile(label, fileText(examples / "products.json"));
+    const Json before = onDisk();
+    token = tokenOfPage();
+    const HttpAnswer opened = get("/api/label");
+    ASSERT_EQ(opened.status, 200) << opened.body;
+    const Json summary = json(opened);
+    ASSERT_EQ(summary["elements"].size(), before["controls"].size());
+
+    // Moved, and saved: only the place changes, every field stays a field.
+    const Json first = summary["elements"][0];
+    ASSERT_EQ(
+        post("/api/elements/0/place",
+             {{"left", first["left"].get<int>() + 57}, {"top", first["top"]}, {"exact", true}})
+            .status,
+        200);
+    ASSERT_EQ(post("/api/save", Json::object()).status, 200);
+    Json after = onDisk();
+    EXPECT_EQ(after["controls"][0]["properties"]["PLeft"],
+              before["controls"][0]["properties"]["PLeft"].get<int>() + 57);
+    // The moved element's properties are written as it keeps them; the rest is as it was.
+    after["controls"][0]["properties"] = before["controls"][0]["properties"];
+    EXPECT_EQ(after, before);
+    const SmmainResult printed =
+        SmmainProcess(dir.path(),
+                      {"print", label.string(), "--data", "products.csv", "--rows", "1-2", "-o",
+                       (dir.path() / "rows.pdf").string()},
+                      {"BWCTRLS_REGISTRY=" + (dir.path() / "registry").string()})
+            .run();
+    EXPECT_EQ(printed.exitCode, 0) << printed.err;
+
+    // A row fills the picture; the label as written shows its fields.
+    const std::string asWritten = get("/api/picture.png?dpi=96").body;
+    ASSERT_EQ(post("/api/data", {{"file", "products.csv"}, {"row", 3}}).status, 200);
+    EXPECT_NE(get("/api/picture.png?dpi=96").body, asWritten);
+}
+
 TEST_F(SmmainServeTest, ASaveWhileTheFileIsPrintedIsRefusedNotKeptWaiting) {
     ASSERT_NE(port, 0) << fileText(dir.path() / ".smmain.err");
     ASSERT_EQ(post("/api/elements/3/property", {{"name", "Text"}, {"value", "Lot 7"}}).status, 200);
