@@ -450,6 +450,21 @@ class DesignFromEmptyTest(unittest.TestCase):
         differing = sum(1 for a, b in zip(pages[0], pages[1]) if abs(a - b) > 64)
         self.assertLess(differing / len(pages[0]), 0.005, differing)
 
+        # An EU nutrition table from the form (the example's small label has none).
+        self.find("add-NutriBox").click()
+        self.wait.until(lambda d: d.find_elements(By.ID, "box-NutriBox1"))
+        self.choose("property-Layout", "EU1169")
+        values = {"fat": "16.2", "saturates": "3.1", "carbohydrate": "61.5", "sugars": "18.4",
+                  "fibre": "7.6", "protein": "9.8", "salt": "0.25"}
+        for key, value in values.items():
+            self.type("nutrient-" + key, value)
+        self.find("save").click()
+        self.wait.until(lambda d: d.find_element(By.ID, "status").text == "Saved")
+        table = self.server.on_disk()["controls"][-1]
+        self.assertEqual(table["properties"]["Layout"], 2)
+        self.assertEqual(json.loads(table["calls"][0]["args"][0]),
+                         {k: float(v) for k, v in values.items()})
+
 
 def screenshot(out):
     profile = tempfile.mkdtemp(prefix="bw-chromium-")
