@@ -59,7 +59,24 @@ function serverGone(r) {
   return false;
 }
 
+// Requests on their way: the page shows a busy cursor while it waits for the server.
+let inFlight = 0;
+
+function setBusy(by) {
+  inFlight += by;
+  document.body.dataset.busy = inFlight > 0 ? 'true' : 'false';
+}
+
 async function api(method, path, body) {
+  setBusy(1);
+  try {
+    return await request(method, path, body);
+  } finally {
+    setBusy(-1);
+  }
+}
+
+async function request(method, path, body) {
   const options = { method, headers: { 'X-Session-Token': token } };
   if (body !== undefined) {
     options.headers['Content-Type'] = 'application/json';

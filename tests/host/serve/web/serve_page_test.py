@@ -349,9 +349,11 @@ class DesignFromEmptyTest(unittest.TestCase):
         self.settle()
 
     def settle(self):
-        """Waits until the page has the server's answer to the last change."""
-        time.sleep(0.25)
-        self.wait.until(lambda d: d.execute_script("return document.readyState") == "complete")
+        """Waits until the page has the server's answer to the last change, and has shown it."""
+        time.sleep(0.1)
+        self.wait.until(lambda d: d.execute_script(
+            "return document.body.dataset.busy !== 'true'"))
+        time.sleep(0.1)
 
     def choose(self, element_id, text):
         Select(self.find(element_id)).select_by_visible_text(text)
