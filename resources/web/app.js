@@ -92,6 +92,21 @@ async function request(method, path, body) {
   return { status: response.status, ok: response.ok, json };
 }
 
+// The answer to a change: taken by `then` with `error` hidden, or the server's words shown in
+// `error` (the fields stay as typed so they can be put right). Whether it was taken.
+function answered(r, error, then) {
+  if (r.ok) {
+    error.hidden = true;
+    then(r.json);
+    return true;
+  }
+  if (!serverGone(r)) {
+    error.textContent = r.json.error;
+    error.hidden = false;
+  }
+  return false;
+}
+
 // A number as typed, or null: an empty field or other text is not a number (Number('') is 0).
 function numberOf(text) {
   const t = String(text).trim();
@@ -316,15 +331,7 @@ function snapEdges(start, size, index, axis) {
 
 async function sendPlace(index, place) {
   const r = await api('POST', '/api/elements/' + index + '/place', place);
-  const error = $('place-error');
-  if (r.ok) {
-    error.hidden = true;
-    applyChange(r.json);
-  } else if (!serverGone(r)) {
-    error.textContent = r.json.error;
-    error.hidden = false;
-    await refresh();
-  }
+  if (!answered(r, $('place-error'), applyChange) && !serverLost) await refresh();
 }
 
 // ---- The sheet -----------------------------------------------------------------------------
@@ -421,13 +428,7 @@ async function setPage(key, kind, text) {
     }
   }
   const r = await api('POST', '/api/page', { key, value });
-  if (r.ok) {
-    error.hidden = true;
-    showLabel(r.json.label);
-  } else if (!serverGone(r)) {
-    error.textContent = r.json.error;
-    error.hidden = false;
-  }
+  answered(r, error, (json) => showLabel(json.label));
 }
 
 // ---- Label stocks by name ---------------------------------------------------------------
@@ -460,13 +461,7 @@ async function useStock() {
   const error = $('stock-error');
   if (!name) return;
   const r = await api('POST', '/api/stock', { stock: name });
-  if (r.ok) {
-    error.hidden = true;
-    showLabel(r.json.label);
-  } else if (!serverGone(r)) {
-    error.textContent = r.json.error;
-    error.hidden = false;
-  }
+  answered(r, error, (json) => showLabel(json.label));
 }
 
 function setView(name) {
@@ -742,14 +737,7 @@ async function sendNutrients(index) {
     values[key] = n;
   }
   const r = await api('POST', '/api/elements/' + index + '/nutrients', { values });
-  if (r.ok) {
-    error.hidden = true;
-    applyChange(r.json);
-  } else if (!serverGone(r)) {
-    // The panel's own words, the fields kept as typed so they can be put right.
-    error.textContent = r.json.error;
-    error.hidden = false;
-  }
+  answered(r, error, applyChange); // a refusal in the panel's own words
 }
 
 // smmain check's findings: beside the element they concern, or under the label.
@@ -840,15 +828,10 @@ function showPalette(classes) {
 
 async function addElement(request) {
   const r = await api('POST', '/api/elements', request);
-  const error = $('palette-error');
-  if (r.ok) {
-    error.hidden = true;
-    applyChange(r.json);
-    select(r.json.element.index);
-  } else if (!serverGone(r)) {
-    error.textContent = r.json.error;
-    error.hidden = false;
-  }
+  answered(r, $('palette-error'), (json) => {
+    applyChange(json);
+    select(json.element.index);
+  });
 }
 
 // A change of the label's elements that answers with the label, and maybe an element to select.
@@ -939,14 +922,8 @@ async function loadData() {
 
 async function previewRow(file, row) {
   const r = await api('POST', '/api/data', { file, row: file ? row : 0 });
-  const error = $('data-error');
-  if (r.ok) {
-    showData(r.json);
-    await refresh();
-  } else if (!serverGone(r)) {
-    error.textContent = r.json.error; // the row's own problem: the label stays as it was
-    error.hidden = false;
-  }
+  // A row's own problem is shown; the label stays as it was.
+  if (answered(r, $('data-error'), showData)) await refresh();
 }
 
 function stepRow(by) {
@@ -1104,11 +1081,7 @@ $('print-close').addEventListener('click', () => { $('print-bar').hidden = true;
 $('print-start').addEventListener('click', startPrint);
 $('element-name').addEventListener('change', async () => {
   const r = await api('POST', '/api/elements/' + selected + '/name', { name: $('element-name').value.trim() });
-  if (r.ok) applyChange(r.json);
-  else if (!serverGone(r)) {
-    $('name-error').textContent = r.json.error;
-    $('name-error').hidden = false;
-  }
+  answered(r, $('name-error'), applyChange);
 });
 $('undo').addEventListener('click', undo);
 $('redo').addEventListener('click', redo);

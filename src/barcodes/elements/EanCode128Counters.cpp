@@ -3,7 +3,6 @@
 
 #include "barcodes/elements/EanCode128.h"
 #include "framework/base/LabelDates.h"
-#include "framework/base/LiteralText.h"
 #include "framework/errorlog/Guarded.h"
 
 namespace bw {
@@ -14,10 +13,7 @@ std::string EanCode128::StripCodeTokens(const std::string& t) const {
 
 // Without counters the token text is the code, spaces and all.
 std::string EanCode128::derivedCode() const {
-    std::string code = counters_.code(hasSSCC_);
-    // Characters held literally (taken from data) are data, never counters or dates.
-    if (!hasDateTokens(code)) return plainText(code);
-    return plainText(expandDateTokens(code, host().productionDate(), DateTarget::Gs1).text);
+    return counters_.encodedCode(hasSSCC_, host().productionDate());
 }
 
 // Not saved: the date follows the clock, and the file keeps the token.

@@ -4,7 +4,6 @@
 
 #include "barcodes/elements/GS1Code2D.h"
 #include "framework/base/LabelDates.h"
-#include "framework/base/LiteralText.h"
 #include "framework/errorlog/Guarded.h"
 
 namespace bw {
@@ -12,10 +11,7 @@ namespace bw {
 // Without counters the token text is the code, spaces and all, for the checks to refuse; with
 // them a space ends a counter and is removed, and an SSCC gets its check digit.
 std::string GS1Code2D::derivedCode() const {
-    std::string code = counters_.code(/*completeSSCC=*/true);
-    // Characters held literally (taken from data) are data, never counters or dates.
-    if (!hasDateTokens(code)) return plainText(code);
-    return plainText(expandDateTokens(code, host().productionDate(), DateTarget::Gs1).text);
+    return counters_.encodedCode(/*completeSSCC=*/true, host().productionDate());
 }
 
 // Not saved: the date follows the clock, and the file keeps the token.

@@ -1,6 +1,7 @@
 #include "barcodes/elements/TokenCounters.h"
 
 #include "barcodes/symbols/Gs1Encoder.h"
+#include "framework/base/LiteralText.h"
 
 #include <algorithm>
 
@@ -50,6 +51,12 @@ bool TokenCounters::resetStep() {
     if (reset.tokens == 0) return false;
     tokenText_ = std::move(reset.text);
     return true;
+}
+
+std::string TokenCounters::encodedCode(bool completeSSCC, const CivilDate& productionDate) const {
+    std::string text = code(completeSSCC);
+    if (!hasDateTokens(text)) return plainText(text);
+    return plainText(expandDateTokens(text, productionDate, DateTarget::Gs1).text);
 }
 
 } // namespace bw

@@ -9,6 +9,7 @@
 //   counters.take("(10)[+]0099 (21)A");    // code(false): "(10)0099(21)A"
 //   if (counters.labelStep()) recode();    // token text: "(10)[+]0100 (21)A"
 
+#include "framework/base/LabelDates.h"
 #include "framework/counters/IncrementCounters.h"
 
 #include <cstdint>
@@ -34,6 +35,10 @@ public:
     // The code of the token text: without counters the token text itself, whose spaces are
     // data; with them, codeOf(token text).
     std::string code(bool completeSSCC) const;
+    // What the symbol encodes: code(), its date tokens given as GS1 dates counted from
+    // `productionDate`, and characters held literally (taken from data) as themselves, never
+    // counters or dates.
+    std::string encodedCode(bool completeSSCC, const CivilDate& productionDate) const;
     // `t` with every SSCC completed by its check digit (when `completeSSCC`), then its tokens
     // and spaces removed: a space ends a counter and is no part of the code.
     static std::string codeOf(std::string_view t, bool completeSSCC);

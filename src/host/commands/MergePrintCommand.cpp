@@ -196,18 +196,7 @@ ExitCode MergePrintCommand::run(const PrintOptions& options, std::ostream& out, 
     ProgressBar progress(labels, !options.quiet);
     progress.setRows(0, rows);
 
-    bool started = false;
-    try {
-        started = engine.StartRun(options.file.stem().string());
-    } catch (const std::exception& e) {
-        throw CommandError(ExitCode::OutputFailed,
-                           std::string("the run could not be started: ") + e.what());
-    }
-    if (!started) {
-        engine.EndRun();
-        throw CommandError(ExitCode::OutputFailed,
-                           "the printer could not start a document in " + target.string());
-    }
+    PrintCommand::startRun(engine, options.file.stem().string(), target);
 
     std::int32_t blanks = merge.firstLabel - 1;
     if (blanks > 0) engine.PrintLabel(blank, static_cast<std::int16_t>(blanks));

@@ -323,6 +323,21 @@ ExitCode printPaced(PacedRun& run, EventLoop& loop, std::ostream& out, std::ostr
 
 } // namespace
 
+void PrintCommand::startRun(LabelPrinter& engine, const std::string& name,
+                            const std::filesystem::path& target) {
+    bool started = false;
+    try {
+        started = engine.StartRun(name);
+    } catch (const std::exception& e) {
+        throw CommandError(ExitCode::OutputFailed,
+                           std::string("the run could not be started: ") + e.what());
+    }
+    if (!started) {
+        engine.EndRun();
+        throw CommandError(ExitCode::OutputFailed, outputProblem(target));
+    }
+}
+
 std::string PrintCommand::outputExtension(const PrinterProfile& printer) {
     return printer.format == "png" ? ".png" : printer.format == "cups-raster" ? ".ras" : ".pdf";
 }
@@ -419,17 +434,7 @@ ExitCode PrintCommand::run(const PrintOptions& options, std::ostream& out, std::
         if (index == pacer) progress.set(++impressions);
     });
 
-    bool started = false;
-    try {
-        started = engine.StartRun(options.file.stem().string());
-    } catch (const std::exception& e) {
-        throw CommandError(ExitCode::OutputFailed,
-                           std::string("the run could not be started: ") + e.what());
-    }
-    if (!started) {
-        engine.EndRun();
-        throw CommandError(ExitCode::OutputFailed, outputProblem(target));
-    }
+    startRun(engine, options.file.stem().string(), target);
 
     if (trigger) {
         PacedRun paced{engine,

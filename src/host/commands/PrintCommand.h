@@ -21,6 +21,10 @@
 #include <ostream>
 #include <string>
 
+namespace bw {
+class LabelPrinter;
+}
+
 namespace bw::host {
 
 class LabelFile;
@@ -51,6 +55,10 @@ public:
     // Refuses (Usage) an output file whose name says another format than the one `printer`
     // writes: "x.pdf" for a printer that writes CUPS raster.
     static void checkOutputName(const std::filesystem::path& output, const PrinterProfile& printer);
+    // Starts the run's document `name` on `engine`, writing to `target`; throws CommandError
+    // (OutputFailed) saying why it could not be started, the engine's document ended.
+    static void startRun(LabelPrinter& engine, const std::string& name,
+                         const std::filesystem::path& target);
     // The ending of a file that holds what `printer` writes: ".pdf", ".png" or ".ras".
     static std::string outputExtension(const PrinterProfile& printer);
 };

@@ -3,6 +3,7 @@
 
 #include "host/SmmainProcess.h"
 #include "support/FileText.h"
+#include "support/OneLabelFile.h"
 #include "support/TempDir.h"
 
 #include <fstream>
@@ -14,23 +15,7 @@ namespace {
 
 // A one-label sheet with one barcode control.
 std::string labelFile(const std::string& printer, const nlohmann::json& control) {
-    nlohmann::json file = {{"format", "bwctrls-label"},
-                           {"version", 1},
-                           {"page",
-                            {{"printer", printer},
-                             {"across", 1},
-                             {"down", 1},
-                             {"firstTop", 5},
-                             {"firstLeft", 5},
-                             {"hPitch", 100},
-                             {"vPitch", 50},
-                             {"unit", 6},
-                             {"orientation", 1},
-                             {"paper", 1},
-                             {"labelWidth", 100},
-                             {"labelHeight", 50}}},
-                           {"controls", nlohmann::json::array({control})}};
-    return file.dump(2);
+    return oneLabelFile(printer, nlohmann::json::array({control}));
 }
 
 class SmmainBarcodeTest : public ::testing::Test {

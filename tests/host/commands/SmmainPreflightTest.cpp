@@ -6,6 +6,7 @@
 
 #include "host/SmmainProcess.h"
 #include "support/FileText.h"
+#include "support/OneLabelFile.h"
 #include "support/TempDir.h"
 
 #include <fstream>
@@ -21,23 +22,7 @@ using ::testing::HasSubstr;
 
 // A 100 x 50 mm label, one a sheet, with the given controls.
 std::string labelFile(const json& controls) {
-    json file = {{"format", "bwctrls-label"},
-                 {"version", 1},
-                 {"page",
-                  {{"printer", "Thermal 203"},
-                   {"across", 1},
-                   {"down", 1},
-                   {"firstTop", 5},
-                   {"firstLeft", 5},
-                   {"hPitch", 100},
-                   {"vPitch", 50},
-                   {"unit", 6},
-                   {"orientation", 1},
-                   {"paper", 1},
-                   {"labelWidth", 100},
-                   {"labelHeight", 50}}},
-                 {"controls", controls}};
-    return file.dump(2);
+    return oneLabelFile("Thermal 203", controls);
 }
 
 json autoText(const std::string& name, json properties, json set = json::object()) {

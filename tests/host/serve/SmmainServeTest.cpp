@@ -107,6 +107,17 @@ protected:
     }
     Json onDisk() { return Json::parse(fileText(label)); }
 
+    // Waits until the print run the page started has ended; its last state.
+    Json endedRun() {
+        Json run;
+        for (int i = 0; i < 200; ++i) {
+            run = json(get("/api/print"));
+            if (run["running"] == false) break;
+            std::this_thread::sleep_for(50ms);
+        }
+        return run;
+    }
+
     // Waits until the server's state has moved past `revision`.
     Json stateAfter(std::uint64_t revision) {
         for (int i = 0; i < 200; ++i) {
@@ -376,12 +387,7 @@ TEST_F(SmmainServeTest, APrintRunFromThePageIsTheCommandsOwn) {
     EXPECT_EQ(post("/api/print", {{"quantity", 0}}).status, 422);
     const HttpAnswer started = post("/api/print", {{"printer", "PDF"}, {"quantity", 3}});
     ASSERT_EQ(started.status, 200) << started.body;
-    Json run;
-    for (int i = 0; i < 200; ++i) {
-        run = json(get("/api/print"));
-        if (run["running"] == false) break;
-        std::this_thread::sleep_for(50ms);
-    }
+    const Json run = endedRun();
     EXPECT_EQ(run["exitCode"], 0) << run.dump();
     EXPECT_NE(run["output"].get<std::string>().find("printed 3 labels"), std::string::npos)
         << run.dump();
@@ -481,12 +487,7 @@ TEST_F(SmmainServeTest, APrintRunFromThePageTakesTheChosenRows) {
     EXPECT_EQ(post("/api/print", {{"quantity", 1}, {"rows", "2-3"}}).status, 422); // no data
     ASSERT_EQ(post("/api/data", {{"file", "products.csv"}, {"row", 1}}).status, 200);
     ASSERT_EQ(post("/api/print", {{"quantity", 2}, {"rows", "2-3"}}).status, 200);
-    Json run;
-    for (int i = 0; i < 200; ++i) {
-        run = json(get("/api/print"));
-        if (run["running"] == false) break;
-        std::this_thread::sleep_for(50ms);
-    }
+    const Json run = endedRun();
     EXPECT_EQ(run["exitCode"], 0) << run.dump();
     EXPECT_NE(run["output"].get<std::string>().find("printed 4 labels"), std::string::npos)
         << run.dump();

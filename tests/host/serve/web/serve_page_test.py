@@ -89,7 +89,9 @@ def replace_file(path, text):
     os.replace(new, path)
 
 
-class ServePageTest(unittest.TestCase):
+class BrowserTest(unittest.TestCase):
+    """One headless Chromium for the tests of a class."""
+
     @classmethod
     def setUpClass(cls):
         cls.profile = tempfile.mkdtemp(prefix="bw-chromium-")
@@ -100,6 +102,8 @@ class ServePageTest(unittest.TestCase):
         cls.driver.quit()
         shutil.rmtree(cls.profile, ignore_errors=True)
 
+
+class ServePageTest(BrowserTest):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="bw-serve-")
         self.server = Server(self.folder)
@@ -310,23 +314,13 @@ class ServePageTest(unittest.TestCase):
         self.assertEqual(self.server.on_disk()["controls"][LOT]["properties"]["text"], "Lot 1")
 
 
-class DesignFromEmptyTest(unittest.TestCase):
+class DesignFromEmptyTest(BrowserTest):
     """The example food label made from an empty file through the page alone."""
 
     # The label's size before the pitches: a pitch smaller than the label is refused.
     PAGE = [("labelWidth", "99.1"), ("labelHeight", "38.1"), ("hPitch", "101.6"),
             ("vPitch", "38.1"), ("across", "2"), ("down", "7"), ("firstTop", "15.1"),
             ("firstLeft", "4.6")]
-
-    @classmethod
-    def setUpClass(cls):
-        cls.profile = tempfile.mkdtemp(prefix="bw-chromium-")
-        cls.driver = browser(cls.profile)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.driver.quit()
-        shutil.rmtree(cls.profile, ignore_errors=True)
 
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="bw-design-")
