@@ -249,15 +249,7 @@ ExitCode MergePrintCommand::run(const PrintOptions& options, std::ostream& out, 
     // A stopped run saves every control as it is, to match the labels printed.
     if (stopped)
         for (std::size_t i = 0; i < label.controlCount(); ++i) saver.request(i);
-    try {
-        saver.commit();
-    } catch (const std::system_error& e) {
-        engine.KillRun();
-        engine.EndRun();
-        throw CommandError(ExitCode::CountersUnsaved,
-                           std::string(e.what()) +
-                               "; the run was aborted and nothing was handed to the printer");
-    }
+    PrintCommand::commitCounters(saver, engine);
     const std::int32_t printed = engine.run().LabelsPrinted - blanks;
     const bool ended = engine.EndRun();
     const std::int32_t sheets = engine.SheetsPrinted();

@@ -323,6 +323,18 @@ ExitCode printPaced(PacedRun& run, EventLoop& loop, std::ostream& out, std::ostr
 
 } // namespace
 
+void PrintCommand::commitCounters(CounterSaver& saver, LabelPrinter& engine) {
+    try {
+        saver.commit();
+    } catch (const std::system_error& e) {
+        engine.KillRun();
+        engine.EndRun();
+        throw CommandError(ExitCode::CountersUnsaved,
+                           std::string(e.what()) +
+                               "; the run was aborted and nothing was handed to the printer");
+    }
+}
+
 void PrintCommand::startRun(LabelPrinter& engine, const std::string& name,
                             const std::filesystem::path& target) {
     bool started = false;
@@ -475,15 +487,7 @@ ExitCode PrintCommand::run(const PrintOptions& options, std::ostream& out, std::
         for (std::size_t i = 0; i < label.controlCount(); ++i) saver.request(i);
 
     // The counters must be on disk before the document that carries their labels is.
-    try {
-        saver.commit();
-    } catch (const std::system_error& e) {
-        engine.KillRun();
-        engine.EndRun();
-        throw CommandError(ExitCode::CountersUnsaved,
-                           std::string(e.what()) +
-                               "; the run was aborted and nothing was handed to the printer");
-    }
+    PrintCommand::commitCounters(saver, engine);
 
     const bool ended = engine.EndRun();
     const std::int32_t sheets = engine.SheetsPrinted();

@@ -27,6 +27,7 @@ class LabelPrinter;
 
 namespace bw::host {
 
+class CounterSaver;
 class LabelFile;
 
 struct PrintOptions {
@@ -59,6 +60,10 @@ public:
     // (OutputFailed) saying why it could not be started, the engine's document ended.
     static void startRun(LabelPrinter& engine, const std::string& name,
                          const std::filesystem::path& target);
+    // Writes the run's counters before its document goes to the printer; when they cannot be
+    // written, the run is killed (nothing is handed over) and CommandError (CountersUnsaved)
+    // says why.
+    static void commitCounters(CounterSaver& saver, LabelPrinter& engine);
     // The ending of a file that holds what `printer` writes: ".pdf", ".png" or ".ras".
     static std::string outputExtension(const PrinterProfile& printer);
 };
