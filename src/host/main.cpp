@@ -147,6 +147,9 @@ int main(int argc, char** argv) {
     printCommand->add_flag("--whole-labels", print.wholeLabels,
                            "record every serialised label whole instead of drawing only what "
                            "changes (the same pages, a larger document)");
+    printCommand->add_flag("--cairo-pdf", print.cairoPdf,
+                           "write PDF pages with cairo whole instead of around shared forms "
+                           "(the same pages, slower and larger)");
     std::int16_t triggerPort = 0;
     std::string triggerSim;
     CLI::Option* triggerOption = printCommand->add_option(

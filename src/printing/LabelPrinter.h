@@ -20,6 +20,7 @@
 #include "framework/component/EventSink.h"
 #include "framework/component/MemberTable.h"
 #include "framework/component/PropertyBag.h"
+#include "framework/gdi/Gdi.h"
 #include "framework/platform/HostServices.h"
 #include "framework/platform/SerialPort.h"
 #include "framework/platform/Timer.h"
@@ -95,6 +96,9 @@ public:
     // same either way.
     bool recordsUnchangedOnce() const { return recordsUnchangedOnce_; }
     void setRecordsUnchangedOnce(bool value) { recordsUnchangedOnce_ = value; }
+    // How runs to PDF are written (forms, the default, or cairo's pages); from the next run.
+    gdi::PdfWriter pdfWriter() const { return pdfWriter_; }
+    void setPdfWriter(gdi::PdfWriter value) { pdfWriter_ = value; }
     // Plays a finished recording into `quan` successive slots; returns false.
     bool PrintMeta(HENHMETAFILE theMeta, std::int16_t quan, HENHMETAFILE Flashmeta);
     // Lets an element draw straight onto the current page, in the last slot's mapping.
@@ -318,6 +322,7 @@ private:
     bool orientationFailed_ = false;
     bool paperFailed_ = false;
     bool recordsUnchangedOnce_ = true;
+    gdi::PdfWriter pdfWriter_ = gdi::PdfWriter::Forms;
 };
 
 } // namespace bw

@@ -76,6 +76,7 @@ bool LabelPrinter::StartRun(const std::string& s) {
         run_.stopped.reset();
         run_.failed.reset();
         run_.pageOpen = false;
+        gdi::SetPdfWriter(hdc, pdfWriter_);
         started = gdi::StartDoc(hdc, doc) > 0;
         if (started) run_.PageToStart = true;
     } catch (...) {

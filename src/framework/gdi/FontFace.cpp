@@ -116,6 +116,10 @@ FontFace::FontFace(Private, FT_FaceRec_* face, std::string file, Synthesis synth
 
 FontFace::~FontFace() = default;
 
+int FontFace::faceIndex() const {
+    return static_cast<int>(ft_->face_index & 0xFFFF);
+}
+
 GlyphAdvance FontFace::lookUp(char32_t codePoint) const {
     if (codePoint >= flatSize) {
         const auto it = others_.find(codePoint);

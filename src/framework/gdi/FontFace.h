@@ -59,6 +59,8 @@ public:
     const std::string& family() const { return family_; }
     const std::string& style() const { return style_; }
     const std::string& file() const { return file_; }
+    // The face's index within its file (a collection holds several).
+    int faceIndex() const;
     const FaceMetrics& metrics() const { return metrics_; }
     Synthesis synthesis() const { return synthesis_; }
     // Shares the FreeType face: it stays alive while cairo holds the font face.

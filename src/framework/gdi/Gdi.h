@@ -154,6 +154,12 @@ int GetPagesWritten(HDC hdc);
 bool SetJobSubmitter(HDC hdc, JobSubmitter submitter);
 // What became of the last document handed to the queue.
 JobOutcome GetLastJob(HDC hdc);
+// How a printer context writes PDF documents. Forms: each recording played is drawn once, as a
+// form its slots place, and what is drawn straight onto a page is written as PDF operators
+// (cairo draws what has none). Cairo: cairo writes every page. Takes effect at the next
+// StartDoc; false for a context that is not a printer's.
+enum class PdfWriter { Forms, Cairo };
+bool SetPdfWriter(HDC hdc, PdfWriter writer);
 
 // ---- Recordings -----------------------------------------------------------------------
 // A recording context whose device units are those of the reference context; the frame is in

@@ -7,8 +7,10 @@
 #include "framework/gdi/Gdi.h"
 #include "framework/gdi/PrinterProfile.h"
 #include "framework/gdi/detail/DeviceContext.h"
+#include "framework/gdi/detail/FormsPage.h"
 #include "framework/gdi/detail/PdfXObjectKeys.h"
 #include "framework/gdi/detail/RasterWriter.h"
+#include "framework/gdi/pdf/FormsDocument.h"
 
 #include <algorithm>
 #include <cairo-pdf.h>
@@ -190,7 +192,8 @@ bool writeRasterPage(const DeviceContext& dc, DeviceContext::Document& d, cairo_
 // queue then takes one page and a copy count for the whole job.
 bool writeHeldCopies(const DeviceContext& dc, DeviceContext::Document& d) {
     bool ok = true;
-    for (; d.pendingCopies > 0 && ok; --d.pendingCopies) {
+    if (d.forms && d.pendingCopies > 0) ok = d.forms->repeatLastPage(d.pendingCopies);
+    for (; d.pendingCopies > 0 && ok && !d.forms; --d.pendingCopies) {
         if (d.pageRecording)
             paintPdfPage(d);
         else if (d.lastPage)
@@ -228,7 +231,12 @@ int StartDoc(HDC hdc, const DOCINFO& doc) {
         }
     }
     bool made = true;
-    if (isPdf(*dc)) {
+    if (isPdf(*dc) && dc->pdfWriter == PdfWriter::Forms) {
+        const double w = dc->facts.physicalWidth * pointsPerDeviceX(*dc);
+        const double h = dc->facts.physicalHeight * pointsPerDeviceY(*dc);
+        d.forms = pdf::FormsDocument::create(d.partial, w, h, doc.lpszDocName);
+        made = d.forms != nullptr;
+    } else if (isPdf(*dc)) {
         const double w = dc->facts.physicalWidth * pointsPerDeviceX(*dc);
         const double h = dc->facts.physicalHeight * pointsPerDeviceY(*dc);
         d.pdf.reset(PdfFile::create(d.partial, w, h));
@@ -244,6 +252,7 @@ int StartDoc(HDC hdc, const DOCINFO& doc) {
         made = d.raster->ok();
     }
     if (!made) {
+        d.forms.reset();
         d.pdf.reset();
         d.raster.reset();
         std::error_code ec;
@@ -264,7 +273,12 @@ int StartPage(HDC hdc) {
         return SP_ERROR;
     }
     d.pageCopies = std::clamp(dc->printer->settings.dmCopies, 1, dc->printer->maxCopies);
-    if (isPdf(*dc)) {
+    if (d.forms) {
+        const double w = dc->facts.physicalWidth * pointsPerDeviceX(*dc);
+        const double h = dc->facts.physicalHeight * pointsPerDeviceY(*dc);
+        d.forms->startPage(w, h);
+        drawOnFormsPage(*dc, d.forms, pageMatrix(*dc, true));
+    } else if (isPdf(*dc)) {
         const double w = dc->facts.physicalWidth * pointsPerDeviceX(*dc);
         const double h = dc->facts.physicalHeight * pointsPerDeviceY(*dc);
         cairo_pdf_surface_set_size(d.pdf.get(), w, h);
@@ -300,7 +314,10 @@ int EndPage(HDC hdc) {
     // job of one repeated sheet goes as one page with a copy count.
     const int written = d.toQueue ? 1 : d.pageCopies;
     bool ok = true;
-    if (isPdf(*dc)) {
+    if (d.forms) {
+        dc->setSurface(idleSurface());
+        ok = d.forms->endPage(written);
+    } else if (isPdf(*dc)) {
         if (d.pageRecording) {
             dc->setSurface(idleSurface()); // finishes drawing into the recording
             for (int copy = 0; copy < written; ++copy) paintPdfPage(d);
@@ -341,6 +358,10 @@ int EndDoc(HDC hdc) {
     if (d.toQueue && d.sheets == 1 && d.pendingCopies > 0)
         jobCopies = 1 + std::exchange(d.pendingCopies, 0);
     ok = writeHeldCopies(*dc, d) && ok;
+    if (d.forms) {
+        ok = d.forms->finish() && ok;
+        d.forms.reset();
+    }
     if (d.pdf) {
         cairo_surface_finish(d.pdf.get()); // writes the rest; a full disk shows in the status
         ok = ok && cairo_surface_status(d.pdf.get()) == CAIRO_STATUS_SUCCESS;
@@ -387,6 +408,7 @@ int AbortDoc(HDC hdc) {
     dc->setSurface(idleSurface());
     d.pageRecording.reset();
     d.lastPage.reset();
+    d.forms.reset();
     d.pdf.reset();
     d.raster.reset();
     std::error_code ec;
@@ -403,6 +425,13 @@ bool SetJobSubmitter(HDC hdc, JobSubmitter submitter) {
     DeviceContext* dc = printerDC(hdc);
     if (!dc) return false;
     dc->submitter = std::move(submitter);
+    return true;
+}
+
+bool SetPdfWriter(HDC hdc, PdfWriter writer) {
+    DeviceContext* dc = printerDC(hdc);
+    if (!dc) return false;
+    dc->pdfWriter = writer;
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "framework/gdi/PictureTurns.h"
 #include "framework/gdi/detail/DeviceContext.h"
 #include "framework/gdi/detail/HandleTable.h"
+#include "framework/gdi/detail/Paint.h"
 
 #include <algorithm>
 #include <array>
@@ -156,7 +157,7 @@ void fillDevice(DeviceContext& dc, const DeviceRect& r, double shade) {
     cairo_set_source_rgb(cr, shade, shade, shade);
     cairo_rectangle(cr, std::min(r.x0, r.x1), std::min(r.y0, r.y1), std::abs(r.width()),
                     std::abs(r.height()));
-    cairo_fill(cr);
+    paint::fill(cr);
 }
 
 // The source surface's own extent in the source's device units, when it has one.
@@ -237,7 +238,7 @@ bool copyPicture(DeviceContext& dst, const DeviceRect& d, DeviceContext& src, co
     CairoSaveGuard guard(cr);
     cairo_set_source(cr, pattern.get());
     cairo_rectangle(cr, area.x0, area.y0, area.width(), area.height());
-    cairo_fill(cr);
+    paint::fill(cr);
     return cairo_status(cr) == CAIRO_STATUS_SUCCESS;
 }
 

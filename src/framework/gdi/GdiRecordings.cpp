@@ -5,7 +5,10 @@
 #include "framework/base/Rounding.h"
 #include "framework/gdi/Gdi.h"
 #include "framework/gdi/detail/DeviceContext.h"
+#include "framework/gdi/detail/FormsPage.h"
 #include "framework/gdi/detail/HandleTable.h"
+#include "framework/gdi/detail/Paint.h"
+#include "framework/gdi/pdf/FormsDocument.h"
 
 #include <cmath>
 #include <optional>
@@ -116,7 +119,13 @@ HDC CreatePlayThroughDC(HDC reference, const RECT* frame, HDC target, const RECT
     dc->recordingFrame = *extents;
     if (page->state.clip)
         dc->outerClip = DeviceContext::OuterClip{*page->state.clip, page->baseMatrix()};
-    dc->setSurface(shareSurface(page->surface()), base);
+    if (const auto document = formsDocumentOf(*page)) {
+        // On a forms page it draws on a recording of its own, written when it is done.
+        endPageSegment(*page, *document);
+        drawOnFormsPage(*dc, document, base);
+    } else {
+        dc->setSurface(shareSurface(page->surface()), base);
+    }
     return HandleTable::instance().add(std::move(dc));
 }
 
@@ -146,11 +155,20 @@ bool PlayEnhMetaFile(HDC hdc, HENHMETAFILE handle, const RECT& rect) {
                                   recording->frameHeight};
     const std::optional<Placement> placement = Placement::of(*dc, frame, rect);
     if (!placement) return false;
+    if (const auto document = formsDocumentOf(*dc)) {
+        cairo_matrix_t at = dc->baseMatrix();
+        placement->apply(at);
+        Placement atCorner = *placement;
+        atCorner.corner = POINT{0, 0};
+        cairo_matrix_t atOrigin = dc->baseMatrix();
+        atCorner.apply(atOrigin);
+        if (playAsForm(*dc, *document, *recording, at, atOrigin)) return !document->failed();
+    }
     cairo_t* c = dc->cr();
     CairoSaveGuard guard(c);
     placement->apply(c);
     cairo_set_source_surface(c, recording->surface.get(), 0, 0);
-    cairo_paint(c);
+    paint::paintSource(c);
     return cairo_status(c) == CAIRO_STATUS_SUCCESS;
 }
 

@@ -5,6 +5,7 @@
 #include "framework/gdi/Gdi.h"
 #include "framework/gdi/detail/DeviceContext.h"
 #include "framework/gdi/detail/HandleTable.h"
+#include "framework/gdi/detail/Paint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,7 +72,7 @@ bool FillRgn(HDC hdc, HRGN region, HBRUSH brush) {
         cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
     cairo_set_source_rgb(cr, GetRValue(lb.lbColor) / 255.0, GetGValue(lb.lbColor) / 255.0,
                          GetBValue(lb.lbColor) / 255.0);
-    cairo_fill(cr);
+    paint::fill(cr);
     return true;
 }
 

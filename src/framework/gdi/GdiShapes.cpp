@@ -25,6 +25,7 @@
 #include "framework/gdi/Gdi.h"
 #include "framework/gdi/detail/DeviceContext.h"
 #include "framework/gdi/detail/HandleTable.h"
+#include "framework/gdi/detail/Paint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -142,7 +143,7 @@ void applyPen(cairo_t* cr, const Pen& pen, double dashScale = 1) {
 
 void fillWith(cairo_t* cr, COLORREF color) {
     setColor(cr, color);
-    cairo_fill(cr);
+    paint::fill(cr);
 }
 
 // An ellipse figure; cairo cannot scale by zero, so callers pass positive radii.
@@ -240,7 +241,7 @@ bool drawPath(HDC hdc, const char* name, bool fill, bool stroke) {
             cairo_translate(cr, gridOffset(pen.width), gridOffset(pen.width));
             cairo_append_path(cr, dc->path);
             applyPen(cr, pen);
-            cairo_stroke(cr);
+            paint::stroke(cr);
         }
         cairo_new_path(cr);
     }
@@ -320,7 +321,7 @@ void fillWideLine(cairo_t* cr, POINT from, POINT to, const Pen& pen) {
     }
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     setColor(cr, pen.color);
-    cairo_fill(cr);
+    paint::fill(cr);
 }
 
 void strokeLine(DeviceContext& dc, POINT from, POINT to) {
@@ -339,7 +340,7 @@ void strokeLine(DeviceContext& dc, POINT from, POINT to) {
         cairo_line_to(cr, to.x + bx, to.y + by);
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
         applyPen(cr, pen, std::hypot(dx, dy) / steps);
-        cairo_stroke(cr);
+        paint::stroke(cr);
     } else {
         fillWideLine(cr, from, to, pen);
     }
@@ -383,7 +384,7 @@ void drawRectangle(DeviceContext& dc, const RECT& r) {
     }
     cairo_rectangle(cr, x.lo, y.lo, x.hi - x.lo, y.hi - y.lo);
     applyPen(cr, pen);
-    cairo_stroke(cr);
+    paint::stroke(cr);
 }
 
 void drawEllipse(DeviceContext& dc, const RECT& r) {
@@ -413,7 +414,7 @@ void drawEllipse(DeviceContext& dc, const RECT& r) {
     addEllipse(cr, (x.lo + x.hi) / 2, (y.lo + y.hi) / 2, (x.hi - x.lo) / 2, (y.hi - y.lo) / 2,
                false);
     applyPen(cr, pen);
-    cairo_stroke(cr);
+    paint::stroke(cr);
 }
 
 void drawPolygon(DeviceContext& dc, std::span<const POINT> pts) {
@@ -431,7 +432,7 @@ void drawPolygon(DeviceContext& dc, std::span<const POINT> pts) {
     cairo_new_path(cr);
     addPolygonFigure(cr, pts, gridOffset(pen.width));
     applyPen(cr, pen);
-    cairo_stroke(cr);
+    paint::stroke(cr);
 }
 
 } // namespace
@@ -608,7 +609,7 @@ bool ArcTo(HDC hdc, int left, int top, int right, int bottom, int xr1, int yr1, 
     cairo_translate(cr, gridOffset(pen.width), gridOffset(pen.width));
     build(cr);
     applyPen(cr, pen);
-    cairo_stroke(cr);
+    paint::stroke(cr);
     return true;
 }
 

@@ -43,6 +43,7 @@
 #include "framework/gdi/Gdi.h"
 #include "framework/gdi/detail/DeviceContext.h"
 #include "framework/gdi/detail/HandleTable.h"
+#include "framework/gdi/detail/Paint.h"
 #include "framework/gdi/detail/StockObjects.h"
 
 #include <algorithm>
@@ -271,7 +272,7 @@ void fillBox(cairo_t* cr, const TextFrame& f, double u0, double v0, double u1, d
     cairo_line_to(cr, snap(f.deviceX(u1, v1)), snap(f.deviceY(u1, v1)));
     cairo_line_to(cr, snap(f.deviceX(u0, v1)), snap(f.deviceY(u0, v1)));
     cairo_close_path(cr);
-    cairo_fill(cr);
+    paint::fill(cr);
 }
 
 // A line along the baseline (underline, strike-out): centre and thickness in font units.
@@ -285,7 +286,7 @@ void drawLine(cairo_t* cr, const TextFrame& f, const FontScale& s, double u0, do
 }
 
 void drawGlyphs(cairo_t* cr, const TextFrame& f, const FontScale& s,
-                const std::vector<cairo_glyph_t>& glyphs) {
+                const std::vector<cairo_glyph_t>& glyphs, const std::vector<char32_t>& text) {
     cairo_matrix_t m;
     cairo_matrix_init(&m, f.alongX * s.emX(), f.alongY * s.emX(), f.downX * s.emY(),
                       f.downY * s.emY(), 0, 0);
@@ -300,7 +301,7 @@ void drawGlyphs(cairo_t* cr, const TextFrame& f, const FontScale& s,
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     cairo_set_font_options(cr, options);
     cairo_font_options_destroy(options);
-    cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+    paint::glyphs(cr, *s.face, m, glyphs, text);
 }
 
 // A run of the bar font: each character's four modules, every module the same whole number of
@@ -432,9 +433,12 @@ bool TextOut(HDC hdc, int x, int y, std::string_view text) {
     std::int64_t breaksSeen = 0;
     std::int64_t units = 0;
     std::vector<cairo_glyph_t> glyphs;
+    std::vector<char32_t> characters; // what each glyph stands for
     glyphs.reserve(text.size());
+    characters.reserve(text.size());
     for (std::size_t pos = 0; pos < text.size();) {
         const char32_t cp = utf8::next(text, pos);
+        characters.push_back(plainCodePoint(cp));
         const GlyphAdvance g = s->face->glyph(plainCodePoint(cp));
         glyphs.push_back(cairo_glyph_t{
             g.index, double(roundToInt(double(units) * s->unitX)) + double(added), 0});
@@ -471,14 +475,18 @@ bool TextOut(HDC hdc, int x, int y, std::string_view text) {
         setColour(cr, st.textColor);
         // Glyphs far off any page are left out rather than wrapped by cairo.
         std::size_t kept = 0;
-        for (const cairo_glyph_t& g : glyphs) {
+        for (std::size_t i = 0; i < glyphs.size(); ++i) {
+            const cairo_glyph_t& g = glyphs[i];
             const double gx = frame.deviceX(left + g.x, baseline);
             const double gy = frame.deviceY(left + g.x, baseline);
-            if (std::fabs(gx) < maxDeviceCoordinate && std::fabs(gy) < maxDeviceCoordinate)
+            if (std::fabs(gx) < maxDeviceCoordinate && std::fabs(gy) < maxDeviceCoordinate) {
+                characters[kept] = characters[i];
                 glyphs[kept++] = cairo_glyph_t{g.index, gx, gy};
+            }
         }
         glyphs.resize(kept);
-        if (!glyphs.empty()) drawGlyphs(cr, frame, *s, glyphs);
+        characters.resize(kept);
+        if (!glyphs.empty()) drawGlyphs(cr, frame, *s, glyphs, characters);
         const FaceMetrics& m = s->face->metrics();
         if (font.logFont.lfUnderline && width != 0)
             drawLine(cr, frame, *s, left, left + width, baseline, m.underlinePosition,

@@ -104,6 +104,7 @@ ExitCode MergePrintCommand::run(const PrintOptions& options, std::ostream& out, 
     LabelPrinter engine;
     engine.setDesignMode(false);
     engine.setRecordsUnchangedOnce(!options.wholeLabels);
+    engine.setPdfWriter(options.cairoPdf ? gdi::PdfWriter::Cairo : gdi::PdfWriter::Forms);
     PageSetUp::apply(engine, label.page(), label.compensation(),
                      options.printer.value_or(label.page().printer));
     PageSetUp::applyModes(engine, label.flip(), label.flash(), std::nullopt);

@@ -38,6 +38,8 @@ struct PrintOptions {
     bool quiet = false;
     // Every label recorded whole, as before shared recordings: same pages, larger output.
     bool wholeLabels = false;
+    // PDF pages written by cairo whole, instead of around shared forms: same pages, slower.
+    bool cairoPdf = false;
     bool quantityGiven = false; // a paced run without a quantity goes on until stopped
     // A run paced by the pack sensor on this serial port (instead of the file's trigger port).
     std::optional<std::int16_t> trigger;

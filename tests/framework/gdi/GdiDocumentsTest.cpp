@@ -1,11 +1,10 @@
 #include "framework/gdi/Gdi.h"
 #include "framework/gdi/PrinterProfile.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
-#include <regex>
 
 using namespace bw;
 using namespace bw::gdi;
@@ -36,12 +35,16 @@ protected:
     fs::path dir;
 };
 
+// Pages as a PDF reader counts them (page objects may sit in compressed object streams).
 int pdfPageCount(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    const std::regex page(R"(/Type\s*/Page[^s])");
-    return static_cast<int>(
-        std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), {}));
+    const fs::path count = file.string() + ".pages";
+    if (std::system(
+            ("qpdf --show-npages '" + file.string() + "' > '" + count.string() + "'").c_str()) != 0)
+        return -1;
+    int pages = -1;
+    std::ifstream(count) >> pages;
+    fs::remove(count);
+    return pages;
 }
 
 } // namespace

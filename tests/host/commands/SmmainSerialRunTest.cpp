@@ -1,7 +1,9 @@
 // A serialised run (a counter per printed label) records what holds once and draws only the
-// changing elements onto each slot. Its pages must look like those of the same run recorded
-// whole for every label (`--whole-labels`): compared pixel by pixel at 300 dpi, as PDF pages
-// rendered by poppler and as the pages of a 300 dpi raster printer.
+// changing elements onto each slot; its PDF places the steady layers as shared forms and
+// writes the changing elements' own operators. Its pages must look like those of the same run
+// recorded whole for every label and written by cairo page by page (`--whole-labels
+// --cairo-pdf`): compared pixel by pixel at 300 dpi, as PDF pages rendered by poppler and as
+// the pages of a 300 dpi raster printer.
 
 #include "host/PngPicture.h"
 #include "host/SmmainProcess.h"
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace bw::test {
 namespace {
@@ -98,6 +101,20 @@ protected:
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
 
+    // Segments of the pages that cairo drew into forms of their own: placed unclipped, with no
+    // matrix, in a graphics state of their own.
+    int cairoDrawnSegments(const std::string& pdf) {
+        const std::filesystem::path expanded = dir.path() / (pdf + ".qdf");
+        const std::string command = "qpdf --qdf --object-streams=disable '" +
+                                    (dir.path() / pdf).string() + "' '" + expanded.string() + "'";
+        if (std::system(command.c_str()) != 0) return -1;
+        std::istringstream lines(fileText(expanded));
+        int count = 0;
+        for (std::string line; std::getline(lines, line);)
+            if (line.starts_with("q /X") && line.ends_with(" Do Q")) ++count;
+        return count;
+    }
+
     TempDir dir;
     std::string original;
 };
@@ -110,14 +127,23 @@ TEST_P(SmmainSerialRun, PagesLookAsWhenEveryLabelIsRecordedWhole) {
         print("a.json", quantity, {"--printer", "PDF 300", "-o", "layered.pdf"});
     ASSERT_EQ(layered.exitCode, 0) << layered.err;
     const SmmainResult whole =
-        print("b.json", quantity, {"--printer", "PDF 300", "-o", "whole.pdf", "--whole-labels"});
+        print("b.json", quantity,
+              {"--printer", "PDF 300", "-o", "whole.pdf", "--whole-labels", "--cairo-pdf"});
     ASSERT_EQ(whole.exitCode, 0) << whole.err;
     EXPECT_EQ(fileText(dir.path() / "a.json"), fileText(dir.path() / "b.json"))
         << "both runs save the same counters";
+    // Whole labels as forms: one form a label, placed once.
+    const SmmainResult wholeForms =
+        print("c.json", quantity, {"--printer", "PDF 300", "-o", "forms.pdf", "--whole-labels"});
+    ASSERT_EQ(wholeForms.exitCode, 0) << wholeForms.err;
     render("layered.pdf", "layered");
     render("whole.pdf", "whole");
+    render("forms.pdf", "forms");
     expectSamePages("layered", "whole", 2, c.largestDifference);
-    // The shared recording makes the serialised document the smaller one.
+    expectSamePages("forms", "whole", 2, 0);
+    // Every changing element is written as operators; none falls back to a form of its own.
+    EXPECT_EQ(cairoDrawnSegments("layered.pdf"), 0);
+    // Shared forms make the serialised document the smaller one.
     EXPECT_LT(std::filesystem::file_size(dir.path() / "layered.pdf"),
               std::filesystem::file_size(dir.path() / "whole.pdf"));
 

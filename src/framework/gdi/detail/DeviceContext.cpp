@@ -3,6 +3,8 @@
 #include "framework/gdi/detail/HandleTable.h"
 #include "framework/gdi/detail/StockObjects.h"
 
+#include <algorithm>
+
 namespace bw {
 
 DeviceContext::DeviceContext(DcKind k, const DeviceFacts& f) : kind(k), facts(f) {
@@ -38,6 +40,7 @@ void DeviceContext::setSurface(CairoSurface s) {
 void DeviceContext::setSurface(CairoSurface s, const cairo_matrix_t& base) {
     surface_ = std::move(s);
     cr_.reset(cairo_create(surface_.get()));
+    pdf::SurfaceClip::tie(cr_.get(), &surfaceClip);
     base_ = base;
     cairo_set_matrix(cr_.get(), &base_);
     applyClip();
@@ -85,18 +88,49 @@ void clipTo(cairo_t* c, const Region& region) {
     cairo_clip(c);
 }
 
+// `region` through `m` into surface rectangles, intersected with what `clip` holds so far.
+void narrow(pdf::SurfaceClip& clip, const Region& region, const cairo_matrix_t& m) {
+    if (m.yx != 0 || m.xy != 0) {
+        clip.rectangular = false;
+        return;
+    }
+    std::vector<cairo_rectangle_t> rects;
+    for (const RECT& r : region.rects()) {
+        double x0 = m.xx * r.left + m.x0, x1 = m.xx * r.right + m.x0;
+        double y0 = m.yy * r.top + m.y0, y1 = m.yy * r.bottom + m.y0;
+        if (x1 < x0) std::swap(x0, x1);
+        if (y1 < y0) std::swap(y0, y1);
+        if (!clip.clipped) {
+            rects.push_back({x0, y0, x1 - x0, y1 - y0});
+            continue;
+        }
+        for (const cairo_rectangle_t& c : clip.rects) {
+            const double l = std::max(x0, c.x), t = std::max(y0, c.y);
+            const double rr = std::min(x1, c.x + c.width), b = std::min(y1, c.y + c.height);
+            if (rr > l && b > t) rects.push_back({l, t, rr - l, b - t});
+        }
+    }
+    clip.clipped = true;
+    clip.rects = std::move(rects);
+}
+
 } // namespace
 
 void DeviceContext::applyClip() {
     cairo_t* c = cr_.get();
     cairo_reset_clip(c);
+    surfaceClip = pdf::SurfaceClip{};
     if (outerClip) {
         // Built as the target built it, so the clip is the very same path.
         cairo_set_matrix(c, &outerClip->matrix);
         clipTo(c, outerClip->region);
         cairo_set_matrix(c, &base_);
+        narrow(surfaceClip, outerClip->region, outerClip->matrix);
     }
-    if (state.clip) clipTo(c, *state.clip);
+    if (state.clip) {
+        clipTo(c, *state.clip);
+        narrow(surfaceClip, *state.clip, base_);
+    }
 }
 
 void DeviceContext::clearPath() {

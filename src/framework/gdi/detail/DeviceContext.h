@@ -4,10 +4,12 @@
 // The gdi functions are its interface; elements never see this class.
 
 #include "framework/base/Rounding.h"
+#include "framework/gdi/Gdi.h"
 #include "framework/gdi/PrintJob.h"
 #include "framework/gdi/TraceLog.h"
 #include "framework/gdi/detail/CairoPtr.h"
 #include "framework/gdi/detail/GdiObjects.h"
+#include "framework/gdi/pdf/SurfaceClip.h"
 
 #include <cmath>
 #include <filesystem>
@@ -19,6 +21,9 @@
 namespace bw {
 
 struct PrinterProfile;
+namespace pdf {
+class FormsDocument;
+}
 
 // PlayThrough: a context that draws straight onto another's surface as a recording played
 // there would land (see CreatePlayThroughDC).
@@ -127,6 +132,8 @@ public:
         cairo_matrix_t matrix;
     };
     std::optional<OuterClip> outerClip;
+    // The clip in force as rectangles of the surface, for what writes PDF operators.
+    pdf::SurfaceClip surfaceClip;
 
     // Trace contexts log every call; callers test `trace` first, so that other contexts
     // never build the entry (a label run makes millions of these calls).
@@ -153,8 +160,9 @@ public:
         std::filesystem::path partial; // written while the document is open
         bool toQueue = false;          // spooled to `partial`, then handed to the submitter
         std::string title;
-        CairoSurface pdf;                     // pdf documents
-        std::shared_ptr<RasterWriter> raster; // raster documents
+        CairoSurface pdf;                          // pdf documents written by cairo
+        std::shared_ptr<pdf::FormsDocument> forms; // pdf documents written as forms
+        std::shared_ptr<RasterWriter> raster;      // raster documents
         bool pageOpen = false;
         int pageCopies = 1;
         CairoSurface pageRecording; // a page with copies > 1 is recorded, then repeated
@@ -165,6 +173,7 @@ public:
         bool failed = false;
     };
     std::optional<Document> document;
+    gdi::PdfWriter pdfWriter = gdi::PdfWriter::Forms;
     int pagesWritten = 0;
     JobSubmitter submitter; // print queues: takes each finished document
     JobOutcome lastJob;

@@ -6,7 +6,9 @@
 #include "framework/gdi/Region.h"
 #include "framework/gdi/detail/CairoPtr.h"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace bw {
 
@@ -54,6 +56,13 @@ public:
     int objectType() const override { return OBJ_ENHMETAFILE; }
     CairoSurface surface;
     double frameLeft = 0, frameTop = 0, frameWidth = 0, frameHeight = 0;
+    // The forms it became in forms documents: the document, the matrix cairo drew it through.
+    struct Form {
+        std::uint64_t document = 0;
+        cairo_matrix_t drawnThrough{};
+        int object = 0;
+    };
+    std::vector<Form> forms;
 };
 
 } // namespace bw
