@@ -11,13 +11,29 @@ namespace bw::pdf {
 namespace {
 
 constexpr std::size_t kidsPerLeaf = 64;
-// A beginning shared with the next page is worth its own stream only when it is this long.
-constexpr std::size_t sharedMinimum = 48;
+// A beginning or end shared with the next page is worth a stream of its own from this long.
+constexpr std::size_t sharedMinimum = 16;
+// Pages whose own part would be shorter than this share their beginning and end.
+constexpr std::size_t ownMostShared = 256;
 
 std::atomic<std::uint64_t> documents{0};
 
 std::string ref(int id) {
     return std::to_string(id) + " 0 R";
+}
+
+bool whiteSpace(char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+// Whether two content streams may meet at `at`: streams are read as one, so they must meet
+// between two tokens, where a space or a delimiter keeps the tokens apart.
+bool streamsMayMeetAt(const std::string& text, std::size_t at) {
+    if (at == 0 || at >= text.size()) return true;
+    const char before = text[at - 1], after = text[at];
+    return whiteSpace(before) || whiteSpace(after) || before == '[' || before == ']' ||
+           before == '>' || before == ')' || after == '[' || after == ']' || after == '<' ||
+           after == '(' || after == '/';
 }
 
 // A text string: plain when it is printable ASCII, else UTF-16 with its byte order mark.
@@ -90,36 +106,61 @@ void FormsDocument::startPage(double width, double height) {
     page_.emplace(*this, width, height);
 }
 
-int FormsDocument::contentsOf(std::string text, const std::vector<std::size_t>& pieces,
-                              std::string& contents) {
-    if (!lastContents_.empty() && text == lastText_) {
-        contents = lastContents_;
-        return 0;
-    }
-    // The longest run of whole segments this page shares with the last one.
-    std::size_t common = 0;
-    for (const std::size_t end : pieces) {
-        if (end > lastText_.size() || end > text.size()) break;
-        if (text.compare(common, end - common, lastText_, common, end - common) != 0) break;
-        common = end;
-    }
-    int shared = 0;
-    if (common > 0 && common == sharedLength_ && sharedStream_ != 0) {
-        shared = sharedStream_;
-    } else if (common >= sharedMinimum && common < text.size()) {
-        shared = writer_.allocate();
-        writer_.putStream(shared, "", std::string_view(text).substr(0, common));
+std::string FormsDocument::contentsOf(std::string text) {
+    if (!lastContents_.empty() && text == lastText_) return lastContents_;
+    // The beginning and the end this page shares with the last one, cut where two streams
+    // may meet, become streams of their own that the following pages name again while they
+    // still begin and end so: a roll's page then writes little more than its serial. A sheet
+    // of many slots shares too little for the references to pay.
+    const std::size_t both = std::min(text.size(), lastText_.size());
+    std::size_t head = 0;
+    while (head < both && text[head] == lastText_[head]) ++head;
+    while (head > 0 && !streamsMayMeetAt(text, head)) --head;
+    std::size_t tail = 0;
+    while (tail < both - head &&
+           text[text.size() - 1 - tail] == lastText_[lastText_.size() - 1 - tail])
+        ++tail;
+    while (tail > 0 && !streamsMayMeetAt(text, text.size() - tail)) --tail;
+    const std::size_t own = text.size() - head - tail;
+    const bool worthIt = own < ownMostShared || (head + tail) * 4 >= text.size();
+    if (!worthIt) {
+        prefix_ = suffix_ = Shared{};
     } else {
-        common = 0;
+        const bool prefixHolds = prefix_.id != 0 && text.starts_with(prefix_.text) &&
+                                 head < prefix_.text.size() + sharedMinimum;
+        if (!prefixHolds)
+            prefix_ = head >= sharedMinimum ? sharedStream(std::string_view(text).substr(0, head))
+                                            : Shared{};
+        const bool suffixHolds = suffix_.id != 0 && text.ends_with(suffix_.text) &&
+                                 prefix_.text.size() + suffix_.text.size() <= text.size() &&
+                                 tail < suffix_.text.size() + sharedMinimum;
+        if (!suffixHolds)
+            suffix_ = tail >= sharedMinimum && prefix_.text.size() + tail <= text.size()
+                          ? sharedStream(std::string_view(text).substr(text.size() - tail))
+                          : Shared{};
     }
-    const int own = writer_.allocate();
-    writer_.putStream(own, "", std::string_view(text).substr(common));
-    contents = shared ? "[" + ref(shared) + " " + ref(own) + "]" : ref(own);
-    sharedStream_ = shared;
-    sharedLength_ = shared ? common : 0;
+    const std::size_t ownStart = prefix_.text.size();
+    const std::size_t ownEnd = text.size() - suffix_.text.size();
+    std::vector<int> streams;
+    if (prefix_.id) streams.push_back(prefix_.id);
+    if (ownEnd > ownStart) {
+        streams.push_back(writer_.allocate());
+        writer_.putStream(streams.back(), "",
+                          std::string_view(text).substr(ownStart, ownEnd - ownStart));
+    }
+    if (suffix_.id) streams.push_back(suffix_.id);
+    std::string contents;
+    for (const int id : streams) contents += (contents.empty() ? "" : " ") + ref(id);
+    if (streams.size() != 1) contents = "[" + contents + "]";
     lastText_ = std::move(text);
     lastContents_ = contents;
-    return own;
+    return contents;
+}
+
+FormsDocument::Shared FormsDocument::sharedStream(std::string_view text) {
+    Shared shared{std::string(text), writer_.allocate()};
+    writer_.putStream(shared.id, "", text);
+    return shared;
 }
 
 int FormsDocument::resourcesOf(const PageContent& page) {
@@ -163,10 +204,7 @@ void FormsDocument::closeLeaf() {
 
 bool FormsDocument::endPage(int copies) {
     if (!page_) return false;
-    std::string text = page_->finish();
-    std::string contents;
-    contentsOf(std::move(text), page_->pieces(), contents);
-    std::string body = "/Contents " + contents;
+    std::string body = "/Contents " + contentsOf(page_->finish());
     if (!page_->resources().empty()) {
         const int resources = resourcesOf(*page_);
         if (!rootResources_) rootResources_ = resources;

@@ -16,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bw::pdf {
@@ -50,7 +51,13 @@ public:
     std::uint64_t serial() const { return serial_; }
 
 private:
-    int contentsOf(std::string text, const std::vector<std::size_t>& pieces, std::string& ref);
+    struct Shared {
+        std::string text;
+        int id = 0;
+    };
+    // What a page's /Contents names for `text`.
+    std::string contentsOf(std::string text);
+    Shared sharedStream(std::string_view text);
     int resourcesOf(const PageContent& page);
     void writePageObject(const std::string& body);
     void closeLeaf();
@@ -71,11 +78,11 @@ private:
     std::vector<int> leafKids_;
     std::uint64_t pageCount_ = 0;
 
-    // The last page written: its content, where its own part begins, and its objects.
+    // The last page written: its content and what its /Contents names; the beginning and end
+    // pages share.
     std::string lastText_;
-    std::string lastContents_; // what its /Contents names
-    std::size_t sharedLength_ = 0;
-    int sharedStream_ = 0;
+    std::string lastContents_;
+    Shared prefix_, suffix_;
     std::set<int> lastResourceSet_;
     int lastResources_ = 0;
     std::string lastPageBody_;

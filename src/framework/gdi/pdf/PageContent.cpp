@@ -28,12 +28,35 @@ std::uint32_t toByte(double channel) {
     return static_cast<std::uint32_t>(std::lround(std::clamp(channel, 0.0, 1.0) * 255.0));
 }
 
-void appendHex16(std::string& out, std::uint16_t value) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    out += digits[(value >> 12) & 15];
-    out += digits[(value >> 8) & 15];
-    out += digits[(value >> 4) & 15];
-    out += digits[value & 15];
+// A glyph's two-byte code as a string of its own. Bytes that could end the string, or be
+// taken for the space or delimiter between two tokens, are written as octal escapes, so that
+// no place inside the string looks like a place where two content streams may meet.
+void appendGlyph(std::string& out, std::uint16_t glyph) {
+    out += '(';
+    for (const unsigned byte : {unsigned(glyph >> 8), unsigned(glyph & 0xFF)}) {
+        switch (byte) {
+        case ' ':
+        case '\n':
+        case '\r':
+        case '\t':
+        case '(':
+        case ')':
+        case '\\':
+        case '[':
+        case ']':
+        case '<':
+        case '>':
+        case '/':
+            out += '\\';
+            out += static_cast<char>('0' + ((byte >> 6) & 7));
+            out += static_cast<char>('0' + ((byte >> 3) & 7));
+            out += static_cast<char>('0' + (byte & 7));
+            break;
+        default:
+            out += static_cast<char>(byte);
+        }
+    }
+    out += ')';
 }
 
 } // namespace
@@ -88,7 +111,6 @@ bool PageContent::endSegment() {
             text_ += " Do Q\n";
         }
     }
-    if (drawn) pieces_.push_back(text_.size());
     segment_ = Segment{};
     return drawn;
 }
@@ -398,23 +420,20 @@ void PageContent::glyphs(cairo_surface_t* surface, cairo_t* cr, const FontFace& 
             advancesOnly = advancesOnly && std::fabs(p.position - pen) <= 0.001;
             pen += p.advance;
         }
-        text_ += advancesOnly ? "<" : "[<";
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            const Placed& p = line[i];
+        // Each glyph a string of its own: a page sharing its beginning with the last one can
+        // then share it up to the first glyph that changed.
+        text_ += '[';
+        for (const Placed& p : line) {
             if (!advancesOnly && p.position != t.penPdf) {
                 long adjust = std::lround(-1000.0 * (p.position - t.penPdf));
                 if (std::labs(adjust) < 3) adjust = 0;
-                if (adjust != 0) {
-                    if (i > 0) text_ += '>';
-                    text_ += std::to_string(adjust);
-                    text_ += '<';
-                }
+                if (adjust != 0) text_ += std::to_string(adjust);
                 t.penPdf -= double(adjust) / 1000.0;
             }
-            appendHex16(text_, p.glyph);
+            appendGlyph(text_, p.glyph);
             t.penPdf += p.advance;
         }
-        text_ += advancesOnly ? ">Tj\n" : ">]TJ\n";
+        text_ += "]TJ\n";
         line.clear();
     };
     cairo_matrix_t toText = t.matrix;
@@ -474,14 +493,12 @@ bool PageContent::placeForm(cairo_t* cr, int form, const cairo_matrix_t& placeme
         text_ += std::to_string(form);
         text_ += moved ? " Do Q\n" : " Do\n";
     }
-    pieces_.push_back(text_.size());
     return true;
 }
 
 std::string PageContent::finish() {
     endSegment();
     closeBlocks(0);
-    if (!pieces_.empty()) pieces_.back() = text_.size();
     return std::move(text_);
 }
 

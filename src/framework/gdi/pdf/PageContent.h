@@ -48,9 +48,8 @@ public:
     // The surface of the current segment; null when none is open.
     cairo_surface_t* segmentSurface() const { return segment_.surface.get(); }
 
-    // Ends the page: the content as written, and the offsets where its segments end.
+    // Ends the page: the content as written.
     std::string finish();
-    const std::vector<std::size_t>& pieces() const { return pieces_; }
     // Object numbers of the forms and fonts the page names (as /X<number>).
     const std::set<int>& resources() const { return resources_; }
     const std::set<int>& fonts() const { return fonts_; }
@@ -117,7 +116,6 @@ private:
     std::string text_;
     State state_;
     Segment segment_;
-    std::vector<std::size_t> pieces_;
     std::set<int> resources_; // forms and fonts
     std::set<int> fonts_;
     // Surfaces whose segment was ended while they were still drawn on: their recordings hold

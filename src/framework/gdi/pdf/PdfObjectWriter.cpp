@@ -161,7 +161,7 @@ bool PdfObjectWriter::finish(int root, int info) {
         if (id != 0 && e.type == 0) complete = false;
         appendField(table, e.type, 1);
         appendField(table, id == 0 ? 0 : e.field, width);
-        appendField(table, id == 0 ? 65535 : e.index, 2);
+        appendField(table, id == 0 ? 0 : e.index, 1); // an object stream holds at most 200
     }
     // A file identifier, as readers that track documents expect one.
     std::random_device random;
@@ -172,7 +172,7 @@ bool PdfObjectWriter::finish(int root, int info) {
         identifier += hex;
     }
     std::string entries = "/Type/XRef/Size " + std::to_string(entries_.size()) + "/W[1 " +
-                          std::to_string(width) + " 2]/Root " + std::to_string(root) +
+                          std::to_string(width) + " 1]/Root " + std::to_string(root) +
                           " 0 R/Info " + std::to_string(info) + " 0 R/ID[<" + identifier + "><" +
                           identifier + ">]";
     entries_[xref].type = 0; // written below, by hand

@@ -62,6 +62,6 @@ private:
 };
 
 // `data` compressed with zlib; empty when compression failed.
-std::string deflate(std::string_view data, int level = 6);
+std::string deflate(std::string_view data, int level = 9);
 
 } // namespace bw::pdf

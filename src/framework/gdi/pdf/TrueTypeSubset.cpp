@@ -130,6 +130,7 @@ constexpr std::uint32_t haveScale = 0x0008;
 constexpr std::uint32_t moreComponents = 0x0020;
 constexpr std::uint32_t haveXYScale = 0x0040;
 constexpr std::uint32_t haveTwoByTwo = 0x0080;
+constexpr std::uint32_t haveInstructions = 0x0100;
 
 // Appends the component glyphs of a composite glyph to `out`; false when its component
 // records run past the glyph. A simple or empty glyph has none.
@@ -156,6 +157,43 @@ bool componentsOf(std::string_view glyph, std::vector<std::uint16_t>& out) {
 
 // A glyph is empty, or holds its header and the records it announces, and its components
 // are glyphs of the face.
+// The glyph without its hinting instructions. A PDF page is drawn unhinted, as cairo draws
+// it, and the instructions and the programs they call are most of a small subset's bytes.
+std::string withoutInstructions(std::string_view glyph) {
+    if (glyph.empty()) return {};
+    BigEndian in(glyph);
+    const int contours = in.i16(0);
+    if (contours >= 0) {
+        const std::size_t lengthAt = 10 + 2 * static_cast<std::size_t>(contours);
+        const std::size_t length = in.u16(lengthAt);
+        if (!in.ok() || glyph.size() - lengthAt - 2 < length) return std::string(glyph);
+        std::string out(glyph.substr(0, lengthAt));
+        out.append(2, '\0');
+        out += glyph.substr(lengthAt + 2 + length);
+        return out;
+    }
+    std::size_t at = 10;
+    std::size_t lastFlags = at;
+    std::uint32_t flags = 0;
+    do {
+        lastFlags = at;
+        flags = in.u16(at);
+        at += 4 + ((flags & argsAreWords) ? 4 : 2);
+        if (flags & haveScale)
+            at += 2;
+        else if (flags & haveXYScale)
+            at += 4;
+        else if (flags & haveTwoByTwo)
+            at += 8;
+    } while ((flags & moreComponents) && in.ok());
+    if (!in.ok() || at > glyph.size()) return std::string(glyph);
+    std::string out(glyph.substr(0, at));
+    flags &= ~haveInstructions;
+    out[lastFlags] = static_cast<char>((flags >> 8) & 0xFF);
+    out[lastFlags + 1] = static_cast<char>(flags & 0xFF);
+    return out;
+}
+
 bool glyphIsSound(std::string_view glyph, std::uint16_t glyphCount) {
     if (glyph.empty()) return true;
     BigEndian in(glyph);
@@ -294,9 +332,6 @@ std::optional<TrueTypeSubset> TrueTypeSubset::read(std::string bytes, int faceIn
     face.hhea_ = table("hhea");
     face.maxp_ = table("maxp");
     face.hmtx_ = hmtx;
-    face.cvt_ = table("cvt ");
-    face.fpgm_ = table("fpgm");
-    face.prep_ = table("prep");
     readFacts(*tables, hheaAscent, hheaDescent, face.facts_);
     return face;
 }
@@ -355,7 +390,7 @@ std::string TrueTypeSubset::program(std::span<const std::uint16_t> glyphs) const
     for (std::uint16_t g = 0; g < written; ++g) {
         put32(loca, static_cast<std::uint32_t>(glyf.size()));
         if (!keep[g]) continue;
-        glyf += glyphBytes(g);
+        glyf += withoutInstructions(glyphBytes(g));
         padTo4(glyf);
     }
     put32(loca, static_cast<std::uint32_t>(glyf.size()));
@@ -377,16 +412,13 @@ std::string TrueTypeSubset::program(std::span<const std::uint16_t> glyphs) const
     }
 
     // Sorted by tag, as the table directory must be.
-    const std::array<std::pair<std::uint32_t, const std::string*>, 9> all{{
-        {tag("cvt "), &cvt_},
-        {tag("fpgm"), &fpgm_},
+    const std::array<std::pair<std::uint32_t, const std::string*>, 6> all{{
         {tag("glyf"), &glyf},
         {tag("head"), &head},
         {tag("hhea"), &hhea},
         {tag("hmtx"), &hmtx},
         {tag("loca"), &loca},
         {tag("maxp"), &maxp},
-        {tag("prep"), &prep_},
     }};
     std::vector<std::pair<std::uint32_t, const std::string*>> tables;
     for (const auto& t : all)

@@ -43,8 +43,9 @@ public:
 
     // A complete TrueType font program holding the outlines of `glyphs`, of glyph 0 and of every
     // component they use, each at its own index; every other glyph is empty and the glyph count
-    // stays. Tables: head, hhea, maxp, hmtx, loca (long offsets), glyf, and the face's cvt, fpgm
-    // and prep unchanged, since renderers hint with them. Indices past the glyph count are ignored.
+    // stays. Tables: head, hhea, maxp, hmtx, loca (long offsets), glyf; glyphs past the last one
+    // kept are left out, and the glyphs lose their hinting instructions (a page is drawn
+    // unhinted), so the programs they call go too. Indices past the glyph count are ignored.
     std::string program(std::span<const std::uint16_t> glyphs) const;
 
 private:
@@ -58,7 +59,7 @@ private:
     TrueTypeFacts facts_;
     std::uint16_t glyphCount_ = 0;
     std::uint16_t longMetrics_ = 0; // hhea's numberOfHMetrics
-    std::string head_, hhea_, maxp_, hmtx_, glyf_, cvt_, fpgm_, prep_;
+    std::string head_, hhea_, maxp_, hmtx_, glyf_;
     std::vector<std::uint32_t> loca_; // glyphCount_ + 1 offsets into glyf_, never decreasing
 };
 

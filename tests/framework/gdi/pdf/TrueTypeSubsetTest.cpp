@@ -164,7 +164,7 @@ TEST(TrueTypeSubset, WritesTheTableDirectoryAndChecksums) {
     EXPECT_EQ(be(font, 0, 4), 0x00010000u);
     const std::uint32_t count = be(font, 4, 2);
     EXPECT_EQ((std::vector<std::uint32_t>{be(font, 6, 2), be(font, 8, 2), be(font, 10, 2)}),
-              (std::vector<std::uint32_t>{128, 3, count * 16 - 128}));
+              (std::vector<std::uint32_t>{64, 2, count * 16 - 64}));
     std::vector<std::string> tags;
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t record = 12 + 16 * i;
@@ -177,17 +177,19 @@ TEST(TrueTypeSubset, WritesTheTableDirectoryAndChecksums) {
         if (tags.back() == "head") put(table, 8, 4, 0); // summed without the adjustment
         EXPECT_EQ(be(font, record + 4, 4), tableChecksum(table, 0, length)) << tags.back();
     }
-    EXPECT_EQ(tags, (std::vector<std::string>{"cvt ", "fpgm", "glyf", "head", "hhea", "hmtx",
-                                              "loca", "maxp", "prep"}));
+    EXPECT_EQ(tags, (std::vector<std::string>{"glyf", "head", "hhea", "hmtx", "loca", "maxp"}));
     EXPECT_EQ(tableChecksum(font, 0, font.size()), 0xB1B0AFBAu);
     EXPECT_EQ(be(font, tableAt(font, "head") + 50, 2), 1u); // long loca
-    // The hinting programs are the face's own.
-    for (const char* tag : {"cvt ", "fpgm", "prep"}) {
-        const std::size_t from = recordOf(sansBytes(), tag);
-        const std::size_t to = recordOf(font, tag);
-        EXPECT_EQ(font.substr(be(font, to + 8, 4), be(font, to + 12, 4)),
-                  sansBytes().substr(be(sansBytes(), from + 8, 4), be(sansBytes(), from + 12, 4)))
-            << tag;
+    // The glyphs come without hinting instructions: a page is drawn unhinted.
+    for (const std::uint32_t glyph : {36u, 37u}) {
+        const std::size_t at =
+            tableAt(font, "glyf") + be(font, tableAt(font, "loca") + 4 * glyph, 4);
+        const std::size_t contours = be(font, at, 2);
+        ASSERT_LT(contours, 0x8000u) << "a simple glyph";
+        EXPECT_EQ(be(font, at + 10 + 2 * contours, 2), 0u) << "glyph " << glyph;
+        const std::size_t original = tableAt(sansBytes(), "glyf") +
+                                     be(sansBytes(), tableAt(sansBytes(), "loca") + 4 * glyph, 4);
+        EXPECT_GT(be(sansBytes(), original + 10 + 2 * contours, 2), 0u) << "glyph " << glyph;
     }
 }
 
