@@ -6,15 +6,16 @@ page) and the long runs that bound memory. Figures, not checks: it never fails o
 
     python3 bench/smmain_pdf.py [BUILD_DIR] [--runs N] [--long]
 
---long adds the 140,000-label runs (about a minute with cairo).
+--long adds the 140,000-label runs (five rows of product data of 28,000 labels each; about
+half a minute with cairo).
 """
 import json
 import os
 import statistics
-import subprocess
 import sys
 import tempfile
-import time
+
+import smmain_runs
 
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 args = [a for a in sys.argv[1:] if not a.startswith("--") and not a.isdigit()]
@@ -41,27 +42,24 @@ def label_file(folder, serialised, roll):
     return path
 
 
-def run(label, quantity, folder, extra):
-    """One run: wall seconds, CPU seconds, peak RSS in KiB, PDF bytes."""
-    pdf = os.path.join(folder, "out.pdf")
-    start = time.monotonic()
-    child = subprocess.Popen([smmain, "print", label, "-n", str(quantity), "-o", pdf, "--quiet"]
-                             + extra, stdout=subprocess.DEVNULL)
-    _, status, usage = os.wait4(child.pid, 0)
-    wall = time.monotonic() - start
-    if status != 0:
-        sys.exit(f"smmain failed with status {status}")
-    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss, os.path.getsize(pdf)
-
-
 def measure(title, quantity, serialised=False, roll=False, times=runs):
     figures = {}
     for writer, extra in (("forms", []), ("cairo", ["--cairo-pdf"])):
         with tempfile.TemporaryDirectory() as folder:
+            count = quantity
+            if quantity > 32767:
+                # One run holds at most 32,767 labels of a row: longer runs are rows of data,
+                # as a day's production is, each with its lot.
+                rows = (quantity + 27999) // 28000
+                data = os.path.join(folder, "rows.csv")
+                with open(data, "w") as f:
+                    f.write("qty\n" + "".join(f"{quantity // rows}\n" for _ in range(rows)))
+                extra = extra + ["--data", data, "--qty-column", "qty"]
+                count = None
             results = []
             for _ in range(times):
                 label = label_file(folder, serialised, roll)  # counters start afresh
-                results.append(run(label, quantity, folder, extra))
+                results.append(smmain_runs.run(smmain, label, count, folder, extra))
         wall = statistics.median(r[0] for r in results)
         cpu = statistics.median(r[1] for r in results)
         rss = statistics.median(r[2] for r in results)

@@ -7,10 +7,10 @@ memory and PDF bytes per extra label. Figures, not checks: it never fails on a s
 import json
 import os
 import statistics
-import subprocess
 import sys
 import tempfile
-import time
+
+import smmain_runs
 
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 args = [a for a in sys.argv[1:] if not a.startswith("--")]
@@ -35,16 +35,7 @@ def label_file(folder, name, token_text=None, auto_refresh=True):
 
 
 def run(label, quantity, folder, extra):
-    """One run: wall seconds, CPU seconds, peak RSS in KiB, PDF bytes."""
-    pdf = os.path.join(folder, "out.pdf")
-    start = time.monotonic()
-    child = subprocess.Popen([smmain, "print", label, "-n", str(quantity), "-o", pdf, "--quiet"]
-                             + extra, stdout=subprocess.DEVNULL)
-    _, status, usage = os.wait4(child.pid, 0)
-    wall = time.monotonic() - start
-    if status != 0:
-        sys.exit(f"smmain failed with status {status}")
-    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss, os.path.getsize(pdf)
+    return smmain_runs.run(smmain, label, quantity, folder, extra)
 
 
 def measure(title, quantity, extra=(), **label_options):

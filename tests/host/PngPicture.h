@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 namespace bw::test {
 
@@ -47,6 +48,15 @@ public:
                     4);
         return static_cast<std::uint8_t>((((px >> 16) & 0xFF) + ((px >> 8) & 0xFF) + (px & 0xFF)) /
                                          3);
+    }
+
+    // Every pixel's grey level, row by row: what a barcode reader takes.
+    std::vector<std::uint8_t> greyLevels() const {
+        std::vector<std::uint8_t> grey(std::size_t(width()) * std::size_t(height()));
+        for (int y = 0; y < height(); ++y)
+            for (int x = 0; x < width(); ++x)
+                grey[std::size_t(y) * std::size_t(width()) + std::size_t(x)] = luminance(x, y);
+        return grey;
     }
 
     // How two pictures of the same size differ: the pixels that differ at all, and the largest

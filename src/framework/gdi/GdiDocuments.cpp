@@ -11,6 +11,7 @@
 #include "framework/gdi/detail/PdfXObjectKeys.h"
 #include "framework/gdi/detail/RasterWriter.h"
 #include "framework/gdi/pdf/FormsDocument.h"
+#include "framework/gdi/pdf/PdfObjectWriter.h"
 
 #include <algorithm>
 #include <cairo-pdf.h>
@@ -128,14 +129,9 @@ private:
         return !failed_;
     }
     void writeThrough(const unsigned char* data, std::size_t length) {
-        while (length > 0 && fd_ >= 0 && !failed_) {
-            const ssize_t n = ::write(fd_, data, length);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            data += n;
-            length -= static_cast<std::size_t>(n);
-        }
-        failed_ = failed_ || length > 0;
+        failed_ =
+            failed_ ||
+            !pdf::writeFully(fd_, std::string_view(reinterpret_cast<const char*>(data), length));
     }
 
     static inline const cairo_user_data_key_t key{};

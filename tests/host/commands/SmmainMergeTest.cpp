@@ -110,10 +110,7 @@ protected:
     }
     static std::vector<std::string> symbolsIn(const std::string& png) {
         const PngPicture picture(png);
-        std::vector<std::uint8_t> grey(std::size_t(picture.width()) * picture.height());
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x)
-                grey[std::size_t(y) * picture.width() + x] = picture.luminance(x, y);
+        const std::vector<std::uint8_t> grey = picture.greyLevels();
         const ZXing::ImageView image(grey.data(), picture.width(), picture.height(),
                                      ZXing::ImageFormat::Lum);
         std::vector<std::string> out;

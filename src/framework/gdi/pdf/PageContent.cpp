@@ -280,16 +280,21 @@ bool PageContent::appendPath(cairo_t* cr) {
     return true;
 }
 
-void PageContent::fill(cairo_surface_t* surface, cairo_t* cr) {
-    if (!enter(surface)) return;
+bool PageContent::beginPath(cairo_surface_t* surface, cairo_t* cr, bool stroking) {
+    if (!enter(surface)) return false;
     std::uint32_t colour = 0;
     if (!solidSource(cr, colour)) {
         segment_.representable = false;
-        return;
+        return false;
     }
-    if (!prepare(cr)) return;
+    if (!prepare(cr)) return false;
     endText();
-    setColour(colour, false);
+    setColour(colour, stroking);
+    return true;
+}
+
+void PageContent::fill(cairo_surface_t* surface, cairo_t* cr) {
+    if (!beginPath(surface, cr, false)) return;
     if (!appendPath(cr)) {
         segment_.representable = false;
         return;
@@ -298,15 +303,7 @@ void PageContent::fill(cairo_surface_t* surface, cairo_t* cr) {
 }
 
 void PageContent::stroke(cairo_surface_t* surface, cairo_t* cr) {
-    if (!enter(surface)) return;
-    std::uint32_t colour = 0;
-    if (!solidSource(cr, colour)) {
-        segment_.representable = false;
-        return;
-    }
-    if (!prepare(cr)) return;
-    endText();
-    setColour(colour, true);
+    if (!beginPath(surface, cr, true)) return;
     Style& s = state_.style;
     const double width = cairo_get_line_width(cr);
     if (s.lineWidth != width) {

@@ -104,6 +104,8 @@ private:
     // can show (an empty clip) or it cannot be written (the segment is then marked).
     bool prepare(cairo_t* cr);
     bool solidSource(cairo_t* cr, std::uint32_t& colour);
+    // Readies a fill or stroke of `cr`'s path; false when it draws nothing or has no operator.
+    bool beginPath(cairo_surface_t* surface, cairo_t* cr, bool stroking);
     void closeBlocks(int depth);
     void endText();
     void setClip(const std::vector<cairo_rectangle_t>& clip, double originX, double originY);

@@ -61,17 +61,18 @@ void PdfObjectWriter::write(std::string_view bytes) {
     offset_ += bytes.size();
 }
 
-void PdfObjectWriter::flushBuffer() {
-    const char* data = buffer_.data();
-    std::size_t length = buffer_.size();
-    while (length > 0 && fd_ >= 0 && !failed_) {
-        const ssize_t n = ::write(fd_, data, length);
+bool writeFully(int fd, std::string_view data) {
+    while (!data.empty() && fd >= 0) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
-        data += n;
-        length -= static_cast<std::size_t>(n);
+        data.remove_prefix(static_cast<std::size_t>(n));
     }
-    failed_ = failed_ || length > 0;
+    return data.empty();
+}
+
+void PdfObjectWriter::flushBuffer() {
+    failed_ = failed_ || !writeFully(fd_, buffer_);
     buffer_.clear();
 }
 

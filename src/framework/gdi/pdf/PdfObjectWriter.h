@@ -61,6 +61,9 @@ private:
     std::string packedBodies_;
 };
 
+// Writes all of `data` to `fd`, again after an interruption; false when the file took less.
+bool writeFully(int fd, std::string_view data);
+
 // `data` compressed with zlib; empty when compression failed.
 std::string deflate(std::string_view data, int level = 9);
 

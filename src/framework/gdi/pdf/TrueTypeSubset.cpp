@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace bw::pdf {
@@ -134,25 +135,42 @@ constexpr std::uint32_t haveInstructions = 0x0100;
 
 // Appends the component glyphs of a composite glyph to `out`; false when its component
 // records run past the glyph. A simple or empty glyph has none.
+// Walks the component records of a composite glyph, appending each component to `out`; the
+// offset just past the records and that of the last record's flags, or nothing when the
+// records run past the glyph.
+struct ComponentRecords {
+    std::size_t end = 0;
+    std::size_t lastFlags = 0;
+    std::uint32_t flags = 0; // the last record's
+};
+std::optional<ComponentRecords> walkComponents(std::string_view glyph,
+                                               std::vector<std::uint16_t>& out) {
+    BigEndian in(glyph);
+    ComponentRecords records;
+    std::size_t at = 10;
+    do {
+        records.lastFlags = at;
+        records.flags = in.u16(at);
+        const std::uint32_t component = in.u16(at + 2);
+        if (!in.ok()) return std::nullopt;
+        out.push_back(static_cast<std::uint16_t>(component));
+        at += 4 + ((records.flags & argsAreWords) ? 4 : 2);
+        if (records.flags & haveScale)
+            at += 2;
+        else if (records.flags & haveXYScale)
+            at += 4;
+        else if (records.flags & haveTwoByTwo)
+            at += 8;
+    } while (records.flags & moreComponents);
+    if (at > glyph.size()) return std::nullopt;
+    records.end = at;
+    return records;
+}
+
 bool componentsOf(std::string_view glyph, std::vector<std::uint16_t>& out) {
     BigEndian in(glyph);
     if (glyph.empty() || in.i16(0) >= 0) return true;
-    std::size_t at = 10;
-    std::uint32_t flags = 0;
-    do {
-        flags = in.u16(at);
-        const std::uint32_t component = in.u16(at + 2);
-        if (!in.ok()) return false;
-        out.push_back(static_cast<std::uint16_t>(component));
-        at += 4 + ((flags & argsAreWords) ? 4 : 2);
-        if (flags & haveScale)
-            at += 2;
-        else if (flags & haveXYScale)
-            at += 4;
-        else if (flags & haveTwoByTwo)
-            at += 8;
-    } while (flags & moreComponents);
-    return at <= glyph.size();
+    return walkComponents(glyph, out).has_value();
 }
 
 // A glyph is empty, or holds its header and the records it announces, and its components
@@ -172,25 +190,13 @@ std::string withoutInstructions(std::string_view glyph) {
         out += glyph.substr(lengthAt + 2 + length);
         return out;
     }
-    std::size_t at = 10;
-    std::size_t lastFlags = at;
-    std::uint32_t flags = 0;
-    do {
-        lastFlags = at;
-        flags = in.u16(at);
-        at += 4 + ((flags & argsAreWords) ? 4 : 2);
-        if (flags & haveScale)
-            at += 2;
-        else if (flags & haveXYScale)
-            at += 4;
-        else if (flags & haveTwoByTwo)
-            at += 8;
-    } while ((flags & moreComponents) && in.ok());
-    if (!in.ok() || at > glyph.size()) return std::string(glyph);
-    std::string out(glyph.substr(0, at));
-    flags &= ~haveInstructions;
-    out[lastFlags] = static_cast<char>((flags >> 8) & 0xFF);
-    out[lastFlags + 1] = static_cast<char>(flags & 0xFF);
+    std::vector<std::uint16_t> components;
+    const std::optional<ComponentRecords> records = walkComponents(glyph, components);
+    if (!records) return std::string(glyph);
+    std::string out(glyph.substr(0, records->end));
+    const std::uint32_t flags = records->flags & ~haveInstructions;
+    out[records->lastFlags] = static_cast<char>((flags >> 8) & 0xFF);
+    out[records->lastFlags + 1] = static_cast<char>(flags & 0xFF);
     return out;
 }
 
