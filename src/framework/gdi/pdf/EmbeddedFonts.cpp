@@ -37,7 +37,7 @@ EmbeddedFonts::Font* EmbeddedFonts::fontFor(const FontFace& face) {
         refused_.emplace(key, true);
         return nullptr;
     }
-    auto font = std::make_unique<Font>(Font{out_.allocate(), next_++, std::move(*program), {}});
+    auto font = std::make_unique<Font>(Font{out_.allocate(), std::move(*program), {}});
     Font* result = font.get();
     fonts_.emplace(key, std::move(font));
     return result;

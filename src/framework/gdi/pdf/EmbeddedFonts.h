@@ -23,8 +23,7 @@ namespace bw::pdf {
 class EmbeddedFonts {
 public:
     struct Font {
-        int object = 0;   // the Type 0 font's object number
-        int resource = 0; // named /T<resource> in resources
+        int object = 0; // the Type 0 font's object number, named /X<object> in resources
         TrueTypeSubset program;
         std::map<std::uint16_t, std::u32string> glyphText; // every glyph drawn, with its text
     };
@@ -45,7 +44,6 @@ private:
     PdfObjectWriter& out_;
     std::unordered_map<std::string, std::unique_ptr<Font>> fonts_; // by file and face index
     std::unordered_map<std::string, bool> refused_;
-    int next_ = 1;
 };
 
 } // namespace bw::pdf

@@ -37,7 +37,6 @@ public:
     bool finish(int root, int info);
 
     bool failed() const { return failed_; }
-    std::uint64_t bytesWritten() const { return offset_; }
 
 private:
     struct Entry {
